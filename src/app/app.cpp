@@ -1,0 +1,40 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace curveshow {
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "curveshow: %s\n", message.c_str());
+}
+
+std::string DescribeFault(const FaultReport& fault) {
+  const std::string what = fault.kind == FaultKind::kOverflow ? "overflow" : "division by zero";
+  if (fault.scene == 0) return "run-time fault while setting up the show: " + what;
+  std::string where = "run-time fault in scene " + std::to_string(fault.scene);
+  where += fault.step == 0 ? ", before its first step" : ", step " + std::to_string(fault.step);
+  return where + ": " + what;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto parsed = ParseOptions(args);
+  if (auto* error = std::get_if<UsageError>(&parsed)) {
+    Complain(error->message + " (see --help)");
+    return kExitUsage;
+  }
+  const Options& options = std::get<Options>(parsed);
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (options.version) {
+    std::puts(kVersionLine);
+    return kExitOk;
+  }
+  return options.headless ? RunHeadless(options) : RunWindow(options);
+}
+
+}  // namespace curveshow

@@ -1,0 +1,30 @@
+// The program as a whole: options, outputs, the chosen backend and the show.
+#pragma once
+
+#include "app/options.h"
+#include "show/curve_show.h"
+
+namespace curveshow {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFault = 3;
+inline constexpr int kExitInterrupted = 130;
+
+int Main(int argc, char** argv);
+
+// Plays the show with no window; returns the exit status.
+int RunHeadless(const Options& options);
+
+// Plays the show in a window; returns the exit status.
+int RunWindow(const Options& options);
+
+// Prints one clear line on stderr: "curveshow: <message>".
+void Complain(const std::string& message);
+
+// One line naming the fault, the scene and the step.
+std::string DescribeFault(const FaultReport& fault);
+
+}  // namespace curveshow

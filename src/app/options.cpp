@@ -1,0 +1,141 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace curveshow {
+
+const char kVersionLine[] = "curveshow 1.00.0003";
+
+const char kUsage[] =
+    "Usage: curveshow [OPTION]...\n"
+    "Plays the curve show full screen; a click or a character key ends it.\n"
+    "\n"
+    "  --window WxH        play in an ordinary window of that inner size\n"
+    "  --speed X           pace: X times 50,000 steps per second (0.01 to 1000),\n"
+    "                      or 'max' for as fast as the machine goes\n"
+    "  --stats             print pacing figures on stderr at the end\n"
+    "  --headless          render without a window, as fast as possible\n"
+    "  --size WxH          drawing size for --headless (default 1920x1080)\n"
+    "  --png FILE          write the last picture as a PNG (with --headless)\n"
+    "  --log FILE          write the draw-call log; '-' is standard output\n"
+    "  --until-scene N     stop after scene N's loop (1 to 20)\n"
+    "  --version           print the version and exit\n"
+    "  --help              print this help and exit\n"
+    "\n"
+    "Exit status: 0 when the show ends, by itself or by the user; 1 for a failure\n"
+    "such as an unwritable output or no display; 2 for a usage error; 3 for a\n"
+    "run-time fault of the show.\n";
+
+namespace {
+
+template <typename T>
+bool ParseWhole(std::string_view text, T* out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::string Quoted(std::string_view s) {
+  std::string quoted(1, '\'');
+  quoted.append(s);
+  quoted.push_back('\'');
+  return quoted;
+}
+
+}  // namespace
+
+std::optional<Size> ParseSize(std::string_view text) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  Size size;
+  if (!ParseWhole(text.substr(0, x), &size.width) || !ParseWhole(text.substr(x + 1), &size.height)) {
+    return std::nullopt;
+  }
+  if (size.width < 1 || size.width > 65535 || size.height < 1 || size.height > 65535) return std::nullopt;
+  return size;
+}
+
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view value;
+    bool has_inline_value = false;
+    if (arg.starts_with("--")) {
+      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        has_inline_value = true;
+      }
+    }
+    auto take_value = [&]() -> std::optional<std::string_view> {
+      if (has_inline_value) return value;
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    auto missing = [&] { return UsageError{"option " + Quoted(arg) + " needs a value"}; };
+    auto takes_none = [&]() -> std::optional<UsageError> {
+      if (has_inline_value) return UsageError{"option " + Quoted(arg) + " takes no value"};
+      return std::nullopt;
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      if (auto e = takes_none()) return *e;
+      o.help = true;
+    } else if (arg == "--version") {
+      if (auto e = takes_none()) return *e;
+      o.version = true;
+    } else if (arg == "--headless") {
+      if (auto e = takes_none()) return *e;
+      o.headless = true;
+    } else if (arg == "--stats") {
+      if (auto e = takes_none()) return *e;
+      o.stats = true;
+    } else if (arg == "--size" || arg == "--window") {
+      auto v = take_value();
+      if (!v) return missing();
+      auto size = ParseSize(*v);
+      if (!size) {
+        return UsageError{"malformed size " + Quoted(*v) + " for " + std::string(arg) +
+                          " (want WxH, each side 1 to 65535)"};
+      }
+      (arg == "--size" ? o.size : o.window) = size;
+    } else if (arg == "--png" || arg == "--log") {
+      auto v = take_value();
+      if (!v || v->empty()) return missing();
+      (arg == "--png" ? o.png_path : o.log_path) = std::string(*v);
+    } else if (arg == "--until-scene") {
+      auto v = take_value();
+      if (!v) return missing();
+      if (!ParseWhole(*v, &o.until_scene) || o.until_scene < 1 || o.until_scene > 20) {
+        return UsageError{"--until-scene wants a scene number from 1 to 20, not " + Quoted(*v)};
+      }
+    } else if (arg == "--speed") {
+      auto v = take_value();
+      if (!v) return missing();
+      if (*v == "max") {
+        o.speed = 0;
+      } else {
+        // from_chars for double: locale-free, whole string only
+        double speed = 0;
+        const char* end = v->data() + v->size();
+        auto [ptr, ec] = std::from_chars(v->data(), end, speed);
+        if (ec != std::errc() || ptr != end || !(speed >= 0.01 && speed <= 1000)) {
+          return UsageError{"--speed wants a factor from 0.01 to 1000 or 'max', not " + Quoted(*v)};
+        }
+        o.speed = speed;
+      }
+    } else {
+      return UsageError{"unknown option " + Quoted(args[i])};
+    }
+  }
+
+  if (o.headless && o.window) return UsageError{"--headless and --window do not go together"};
+  if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
+  if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
+  if (o.png_path == "-" ) return UsageError{"--png needs a file name"};
+  return o;
+}
+
+}  // namespace curveshow

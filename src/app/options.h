@@ -1,0 +1,43 @@
+// The command line: a handful of flags, parsed by hand.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace curveshow {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<Size> size;    // --size, for --headless
+  std::optional<Size> window;  // --window: an ordinary window of that inner size
+  std::string png_path;        // --png
+  std::string log_path;        // --log; "-" is standard output
+  int until_scene = 20;        // --until-scene
+  double speed = 1;            // --speed; 0 means as fast as the machine goes
+  bool stats = false;          // --stats
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// Parses the arguments after the program name.
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
+
+// "WxH" with each side from 1 to 65535.
+std::optional<Size> ParseSize(std::string_view text);
+
+extern const char kUsage[];
+extern const char kVersionLine[];
+
+}  // namespace curveshow

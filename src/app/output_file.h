@@ -1,0 +1,32 @@
+// A file that appears at its path only when complete: it is written to a
+// temporary name beside the target and renamed into place by Commit. If it is
+// never committed, the temporary file is removed and the target left alone.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace curveshow {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile() { Discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the temporary file; on failure returns false and sets *error.
+  bool Open(const std::string& path, std::string* error);
+  std::FILE* stream() const { return stream_; }
+
+  // Closes and renames into place; on failure removes the temporary file.
+  bool Commit(std::string* error);
+  void Discard();
+
+ private:
+  std::string path_;
+  std::string temp_path_;
+  std::FILE* stream_ = nullptr;
+};
+
+}  // namespace curveshow

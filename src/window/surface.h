@@ -1,0 +1,44 @@
+// The drawing surface: everything the show draws, and all of its contact with
+// the machine, goes through this one small interface. Backends (headless,
+// SDL2, Win32) implement it; the show itself knows nothing else.
+#pragma once
+
+#include "show/colour.h"
+#include "show/numeric.h"
+
+namespace curveshow {
+
+class Surface {
+ public:
+  virtual ~Surface() = default;
+
+  // The whole drawing area shows the background colour (black).
+  virtual void Cls() = 0;
+
+  // A solid segment one pixel wide from (x0, y0) to (x1, y1); both end points
+  // are set; whatever falls outside the drawing area is clipped without error.
+  virtual void Line(int x0, int y0, int x1, int y1, Colour colour) = 0;
+
+  // That one pixel takes the colour; a point outside the area changes nothing.
+  virtual void SetPixel(int x, int y, Colour colour) = 0;
+
+  // Width and height of the drawing area in pixels.
+  virtual float ScaleWidth() const = 0;
+  virtual float ScaleHeight() const = 0;
+
+  // Handles every pending window event. Returns false once an event handler
+  // has ended the program: the caller must then run no further statement of
+  // the show. Called once at the start of every step, so it must be cheap.
+  virtual bool DoEvents() = 0;
+
+  // Blocks for that many milliseconds; no window event is handled meanwhile.
+  virtual void Sleep(int milliseconds) = 0;
+
+  // Milestones of the show, for logs, recorders and statistics.
+  virtual void SceneStarting(int /*scene*/) {}
+  virtual void SceneFinished(int /*scene*/) {}  // its loop has ended
+  virtual void ShowEnded() {}  // after the closing Cls: the show ended itself
+  virtual void ShowFaulted(FaultKind /*kind*/) {}
+};
+
+}  // namespace curveshow

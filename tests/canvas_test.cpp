@@ -1,0 +1,112 @@
+#include "window/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace curveshow {
+namespace {
+
+constexpr Colour kInk = 0x123456;
+
+// The canvas as rows of '#' (ink) and '.' (anything else).
+std::vector<std::string> Picture(const Canvas& c) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < c.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < c.width(); ++x) row += c.At(x, y) == kInk ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct Segment { int x0, y0, x1, y1; };
+
+TEST(Canvas, SegmentsAreSolidWithBothEndPointsSet) {
+  struct Case { Segment s; std::vector<std::string> picture; };
+  const Case cases[] = {
+      {{1, 1, 5, 1}, {"......", ".#####", "......", "......"}},
+      {{4, 3, 4, 0}, {"....#.", "....#.", "....#.", "....#."}},
+      {{0, 0, 3, 3}, {"#.....", ".#....", "..#...", "...#.."}},
+      {{0, 0, 4, 2}, {"#.....", ".##...", "...##.", "......"}},
+      {{5, 0, 4, 3}, {".....#", ".....#", "....#.", "....#."}},
+      {{2, 2, 2, 2}, {"......", "......", "..#...", "......"}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(6, 4);
+    canvas.Line(c.s.x0, c.s.y0, c.s.x1, c.s.y1, kInk);
+    EXPECT_EQ(Picture(canvas), c.picture)
+        << "(" << c.s.x0 << "," << c.s.y0 << ")-(" << c.s.x1 << "," << c.s.y1 << ")";
+  }
+}
+
+// Clipping must not change which pixels are set: a small canvas shows exactly
+// the window of a large one that holds the whole segment.
+TEST(Canvas, ClippingShowsExactlyThePixelsOfTheUnclippedSegment) {
+  constexpr int kOffset = 300;
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> coordinate(-kOffset, kOffset);
+  std::vector<Segment> segments = {{-50, 5, 90, 17}, {20, -100, 3, 200}, {-7, -7, 50, 41}, {39, 29, 39, 29}};
+  for (int i = 0; i < 400; ++i) {
+    segments.push_back({coordinate(random), coordinate(random), coordinate(random), coordinate(random)});
+  }
+  for (const Segment& s : segments) {
+    Canvas small(40, 30);
+    Canvas large(2 * kOffset + 40, 2 * kOffset + 30);
+    small.Line(s.x0, s.y0, s.x1, s.y1, kInk);
+    large.Line(s.x0 + kOffset, s.y0 + kOffset, s.x1 + kOffset, s.y1 + kOffset, kInk);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(small.At(x, y), large.At(x + kOffset, y + kOffset))
+            << "(" << s.x0 << "," << s.y0 << ")-(" << s.x1 << "," << s.y1 << ") at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Canvas, FarAwaySegmentsAreClippedWithoutSteppingThroughThem) {
+  Canvas canvas(8, 6);
+  canvas.Line(-2000000000, 2, 2000000000, 2, kInk);
+  canvas.Line(-2147483647, -2147483647, 2147483647, 2147483647, kInk);
+  canvas.Line(2147483647, -5, 2147483647, 100, kInk);  // wholly outside
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{
+                                 "#.......", ".#......", "########", "...#....", "....#...", ".....#.."}));
+}
+
+TEST(Canvas, PixelsOutsideChangeNothingAndFillCoversAll) {
+  Canvas canvas(3, 2);
+  for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, 2}, {-100000, 100000}}) canvas.SetPixel(x, y, kInk);
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"...", "..."}));
+  canvas.SetPixel(2, 1, kInk);
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"...", "..#"}));
+  canvas.Fill(kInk);
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"###", "###"}));
+}
+
+TEST(Canvas, DirtyAreaCoversEveryChangeSinceItWasTaken) {
+  Canvas canvas(100, 80);
+  canvas.TakeDirty();
+  EXPECT_TRUE(canvas.TakeDirty().empty());
+  canvas.Line(10, 20, 30, 25, kInk);
+  canvas.SetPixel(50, 5, kInk);
+  canvas.Line(-500, 70, -400, 75, kInk);  // outside: adds nothing visible
+  const DirtyRect d = canvas.TakeDirty();
+  EXPECT_LE(d.left, 10);
+  EXPECT_LE(d.top, 5);
+  EXPECT_GE(d.right, 51);
+  EXPECT_GE(d.bottom, 26);
+  EXPECT_GE(d.left, 0);
+  EXPECT_LE(d.right, 100);
+  EXPECT_TRUE(canvas.TakeDirty().empty());
+  canvas.Fill(0);
+  const DirtyRect all = canvas.TakeDirty();
+  EXPECT_EQ(all.left, 0);
+  EXPECT_EQ(all.top, 0);
+  EXPECT_EQ(all.right, 100);
+  EXPECT_EQ(all.bottom, 80);
+}
+
+}  // namespace
+}  // namespace curveshow

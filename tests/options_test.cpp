@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace curveshow {
+namespace {
+
+std::variant<Options, UsageError> Parse(std::vector<std::string_view> args) { return ParseOptions(args); }
+
+TEST(Options, SizesAreWxHWithSidesFrom1To65535) {
+  struct Case { const char* text; int width, height; };  // width 0: malformed
+  const Case cases[] = {
+      {"640x480", 640, 480}, {"1x1", 1, 1}, {"65535x65535", 65535, 65535}, {"1920X1080", 1920, 1080},
+      {"0x480", 0, 0}, {"640x0", 0, 0}, {"65536x10", 0, 0}, {"-640x480", 0, 0}, {"640", 0, 0},
+      {"640x", 0, 0}, {"x480", 0, 0}, {"640x480x2", 0, 0}, {" 640x480", 0, 0}, {"640.0x480", 0, 0},
+      {"+640x480", 0, 0}, {"", 0, 0}, {"99999999999999999999x1", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto size = ParseSize(c.text);
+    if (c.width == 0) {
+      EXPECT_FALSE(size.has_value()) << '"' << c.text << '"';
+    } else {
+      ASSERT_TRUE(size.has_value()) << '"' << c.text << '"';
+      EXPECT_EQ(size->width, c.width);
+      EXPECT_EQ(size->height, c.height);
+    }
+  }
+}
+
+TEST(Options, TheHeadlessCommandLinesParse) {
+  auto parsed = Parse({"--headless", "--size", "640x480", "--until-scene", "3", "--png", "s3.png", "--log=-"});
+  ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
+  const Options& o = std::get<Options>(parsed);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.size->width, 640);
+  EXPECT_EQ(o.until_scene, 3);
+  EXPECT_EQ(o.png_path, "s3.png");
+  EXPECT_EQ(o.log_path, "-");
+
+  const Options window = std::get<Options>(Parse({"--window", "800x600", "--speed", "2.5", "--stats"}));
+  EXPECT_EQ(window.window->height, 600);
+  EXPECT_EQ(window.speed, 2.5);
+  EXPECT_TRUE(window.stats);
+  EXPECT_EQ(std::get<Options>(Parse({"--speed=max"})).speed, 0);
+  EXPECT_FALSE(std::get<Options>(Parse({})).headless);
+}
+
+TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
+  struct Case { std::vector<std::string_view> args; const char* says; };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-s"}, "unknown option '-s'"},
+      {{"--headless", "--size", "640by480"}, "malformed size '640by480'"},
+      {{"--headless", "--size"}, "needs a value"},
+      {{"--until-scene", "21"}, "1 to 20"},
+      {{"--until-scene", "0"}, "1 to 20"},
+      {{"--speed", "0"}, "0.01 to 1000"},
+      {{"--speed", "fast"}, "0.01 to 1000"},
+      {{"--speed", "nan"}, "0.01 to 1000"},
+      {{"--headless", "--window", "800x600"}, "do not go together"},
+      {{"--size", "640x480"}, "--size goes with --headless"},
+      {{"--png", "a.png"}, "--png goes with --headless"},
+      {{"--version=2"}, "takes no value"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.says;
+    EXPECT_NE(std::get<UsageError>(parsed).message.find(c.says), std::string::npos)
+        << std::get<UsageError>(parsed).message;
+  }
+}
+
+}  // namespace
+}  // namespace curveshow
