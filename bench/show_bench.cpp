@@ -1,0 +1,97 @@
+// The whole show at 1920x1080, drawn three ways. One iteration is one complete
+// show; bench/run repeats each case and prints its median as a ratio to the
+// compute-only floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "show/curve_show.h"
+#include "window/canvas.h"
+#include "window/draw_log.h"
+#include "window/headless_surface.h"
+
+namespace curveshow {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// A surface whose drawing calls do nothing: what is left is the show's own
+// work, every point with its sines, cosines and checked conversions.
+//
+// The floor runs the real stepper on it rather than a bare copy of the loop
+// over the scene table. A copy would be a second implementation of the
+// numeric rules, free to drift from the show, and it would leave out the
+// stepper and the per-call dispatch that every real run pays; the ratios
+// would then charge those to drawing. With the stepper on both sides, a ratio
+// measures exactly what drawing adds.
+class NullSurface final : public Surface {
+ public:
+  void Cls() override {}
+  void Line(int, int, int, int, Colour) override {}
+  void SetPixel(int, int, Colour) override {}
+  float ScaleWidth() const override { return kWidth; }
+  float ScaleHeight() const override { return kHeight; }
+  bool DoEvents() override { return true; }
+  void Sleep(int) override {}
+};
+
+// Drives the show as PlayCurves does, and fails the case unless the show ran
+// to its own end: a fault part-way would make any figure meaningless.
+void RunShow(benchmark::State& state, Surface& surface) {
+  CurveShow show(surface);
+  StepResult result;
+  do {
+    result = show.Step();
+  } while (result == StepResult::kStepped);
+  if (result != StepResult::kEnded) state.SkipWithError("the show did not run to its end");
+  state.SetItemsProcessed(state.items_processed() + show.total_steps());
+}
+
+void BM_ComputeOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    NullSurface surface;
+    RunShow(state, surface);
+  }
+}
+
+// As --headless --png runs it, without the PNG encode: the canvas is made
+// afresh for every show, as the program makes it once per run.
+void BM_HeadlessCanvas(benchmark::State& state) {
+  for (auto _ : state) {
+    Canvas canvas(kWidth, kHeight);
+    HeadlessSurface headless(kWidth, kHeight, &canvas);
+    headless.HoldPictureAfterScene(kSceneCount);
+    RunShow(state, headless);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+
+// As --headless --log runs it: every call formatted and written out, here to
+// /dev/null so that no disk is timed.
+void BM_DrawLogToDevNull(benchmark::State& state) {
+  for (auto _ : state) {
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    if (!out) {
+      state.SkipWithError("cannot open /dev/null");
+      return;
+    }
+    HeadlessSurface headless(kWidth, kHeight, nullptr);
+    {
+      LogWriter writer(out);
+      DrawLog log(headless, writer);
+      RunShow(state, log);
+      if (!writer.Flush()) state.SkipWithError("writing the log failed");
+    }
+    std::fclose(out);
+  }
+}
+
+// A show takes a few tenths of a second, so one per iteration is plenty;
+// repetitions, not iterations, give the spread.
+BENCHMARK(BM_ComputeOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessCanvas)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLogToDevNull)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace curveshow
