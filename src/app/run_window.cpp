@@ -1,0 +1,65 @@
+#include <cstdio>
+#include <optional>
+
+#include "app/app.h"
+#include "app/output_file.h"
+#include "window/draw_log.h"
+#include "window/show_window.h"
+
+namespace curveshow {
+
+int RunWindow(const Options& options) {
+  std::string error;
+  OutputFile log_file;
+  const bool log_to_stdout = options.log_path == "-";
+  if (!options.log_path.empty() && !log_to_stdout && !log_file.Open(options.log_path, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+
+  WindowSettings settings;
+  if (options.window) {
+    settings.full_screen = false;
+    settings.width = options.window->width;
+    settings.height = options.window->height;
+  }
+  std::unique_ptr<WindowBackend> backend = MakeWindowBackend();
+  FrmMain form(*backend, settings, options.speed);
+  if (!form.Create(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+
+  std::optional<LogWriter> writer;
+  std::optional<DrawLog> log;
+  if (!options.log_path.empty()) {
+    writer.emplace(log_to_stdout ? stdout : log_file.stream());
+    log.emplace(form, *writer);
+  }
+  const ShowOutcome outcome = form.Load(log ? &*log : nullptr, options.until_scene);
+  backend.reset();  // the window goes before anything else is said
+
+  if (options.stats) {
+    const PaceStats s = form.Stats();
+    std::fprintf(stderr,
+                 "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
+                 "frame_ms_max=%.2f\n",
+                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
+                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max);
+  }
+  if (writer && !writer->Flush()) {
+    Complain(log_to_stdout ? "cannot write the log to standard output" : "cannot write '" + options.log_path + "'");
+    return kExitFailure;
+  }
+  if (log_file.stream() && !log_file.Commit(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  if (outcome.result == StepResult::kFaulted) {
+    Complain(DescribeFault(*outcome.fault));
+    return kExitFault;
+  }
+  return kExitOk;
+}
+
+}  // namespace curveshow

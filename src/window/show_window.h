@@ -1,0 +1,140 @@
+// The show window, frmMain, independent of any window system: its settings,
+// its four event handlers and the drawing surface the show draws through.
+// A backend (SDL2 on Linux, Win32 on Windows) only opens the window, puts
+// the canvas on the screen and translates the window system's events.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "show/curve_show.h"
+#include "window/canvas.h"
+#include "window/surface.h"
+
+namespace curveshow {
+
+// How frmMain is placed. Full screen means a borderless window covering the
+// screen, with no task-bar button; otherwise an ordinary window of that
+// inner size.
+struct WindowSettings {
+  const char* caption = "Form1";
+  bool full_screen = true;
+  int width = 0;  // inner size when not full screen
+  int height = 0;
+};
+
+// What the window system reports, already reduced to what frmMain handles.
+enum class WindowEvent {
+  kClick,     // a mouse button released over the window
+  kKeyPress,  // a key that produces a character
+  kClose,     // the window manager (or a signal) asks the window to close
+  kExposed,   // part of the window must be shown again
+};
+
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+
+  // Creates the window, still hidden; false with a reason if it cannot.
+  virtual bool Create(const WindowSettings& settings, std::string* error) = 0;
+  // Shows the window; afterwards DrawingSize is the final size.
+  virtual void Show() = 0;
+  // Width and height of the drawing area in physical pixels.
+  virtual void DrawingSize(int* width, int* height) const = 0;
+  // Hides or shows the mouse pointer over the window.
+  virtual void ShowPointer(bool visible) = 0;
+  // Puts the given part of the canvas on the screen.
+  virtual void Present(const Canvas& canvas, const DirtyRect& area) = 0;
+  // Appends the events that arrived since the last call; never blocks.
+  virtual void PollEvents(std::vector<WindowEvent>* events) = 0;
+  // The display's refresh rate in hertz, or 0 if unknown.
+  virtual double RefreshRate() const = 0;
+  // Blocks for that long; no window event is handled meanwhile.
+  virtual void Block(std::chrono::nanoseconds duration) = 0;
+};
+
+// Makes the backend this build was made with.
+std::unique_ptr<WindowBackend> MakeWindowBackend();
+
+// Steps per second at speed 1: the show's pace on screen.
+inline constexpr double kStepsPerSecond = 50000;
+
+struct PaceStats {
+  std::int64_t steps = 0;
+  std::int64_t frames = 0;
+  double first_frame_ms = 0;  // from process start
+  double frame_ms_p50 = 0;
+  double frame_ms_p99 = 0;
+  double frame_ms_max = 0;
+};
+
+// frmMain: the window's handlers and the surface the show draws on. The show
+// draws into a canvas; the pump, called at every step, is where the pace is
+// kept: it talks to the window system only at frame boundaries, where it
+// presents what changed and runs the handlers of the events that arrived.
+class FrmMain final : public Surface {
+ public:
+  // speed: multiple of the normal pace; 0 means as fast as the machine goes.
+  FrmMain(WindowBackend& backend, WindowSettings settings, double speed);
+
+  // Creates the window; false with a reason if it cannot be had.
+  bool Create(std::string* error);
+
+  // The Load handler: hides the pointer, shows the window and plays the show
+  // (scenes 1 to last_scene) on this window, or through a surface in front of
+  // it such as a draw-call log. Returns how the show ended.
+  ShowOutcome Load(Surface* drawn_through = nullptr, int last_scene = kSceneCount);
+
+  // The other three handlers.
+  void Click() { Unload(); }
+  void KeyPress() { Unload(); }
+  void Unload();
+
+  PaceStats Stats() const;
+
+  // Surface
+  void Cls() override;
+  void Line(int x0, int y0, int x1, int y1, Colour colour) override;
+  void SetPixel(int x, int y, Colour colour) override;
+  float ScaleWidth() const override { return static_cast<float>(width_); }
+  float ScaleHeight() const override { return static_cast<float>(height_); }
+  bool DoEvents() override {
+    ++steps_;
+    if (--steps_until_frame_ > 0) return true;
+    return FrameBoundary();
+  }
+  void Sleep(int milliseconds) override;
+  void ShowEnded() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool FrameBoundary();
+  void Present();
+  void HandleEvents();
+  void RecordFrame(Clock::time_point now);
+  std::int64_t StepsDueBy(Clock::time_point when) const;
+
+  WindowBackend& backend_;
+  WindowSettings settings_;
+  double steps_per_second_;  // 0: no pace
+  int width_ = 0;
+  int height_ = 0;
+  std::unique_ptr<Canvas> canvas_;
+  std::vector<WindowEvent> events_;
+
+  bool ended_ = false;  // a handler has ended the program
+  std::int64_t steps_ = 0;
+  std::int64_t steps_until_frame_ = 1;  // the first step is a frame boundary
+  Clock::duration frame_period_{};
+  Clock::time_point pace_origin_{};  // when step 0 was due; moves on by each pause
+  Clock::time_point next_frame_{};
+  Clock::time_point last_present_{};
+  std::vector<float> frame_ms_;
+  double first_frame_ms_ = -1;
+};
+
+}  // namespace curveshow
