@@ -61,7 +61,7 @@ bool FrmMain::FrameBoundary() {
   const std::int64_t done = steps_ - 1;  // this step has not run yet
 
   if (steps_per_second_ == 0) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = backend_.Now();
     if (first_frame_ms_ >= 0 && now < next_frame_) {
       steps_until_frame_ = kUnpacedChunk;
       return true;
@@ -75,14 +75,14 @@ bool FrmMain::FrameBoundary() {
 
   for (;;) {
     Present();
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = backend_.Now();
     if (pace_origin_ == Clock::time_point{}) {
       pace_origin_ = now;
       next_frame_ = now;
     }
     if (now < next_frame_) {
       backend_.Block(next_frame_ - now);
-      now = Clock::now();
+      now = backend_.Now();
     }
     // Fall behind by more than a frame (a busy machine) and the pace gives
     // up the lost time rather than rushing to catch it up.
@@ -98,7 +98,7 @@ bool FrmMain::FrameBoundary() {
 }
 
 void FrmMain::Present() {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = backend_.Now();
   const DirtyRect area = canvas_->TakeDirty();
   if (!area.empty()) backend_.Present(*canvas_, area);
   RecordFrame(now);
@@ -134,7 +134,7 @@ void FrmMain::Sleep(int milliseconds) {
   const auto pause = std::chrono::milliseconds(milliseconds);
   backend_.Block(pause);
   pace_origin_ += std::chrono::duration_cast<Clock::duration>(pause);
-  next_frame_ = Clock::now();
+  next_frame_ = backend_.Now();
   last_present_ = {};  // the pause is not a slow frame
   steps_until_frame_ = 1;
 }

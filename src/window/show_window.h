@@ -54,6 +54,8 @@ class WindowBackend {
   virtual double RefreshRate() const = 0;
   // Blocks for that long; no window event is handled meanwhile.
   virtual void Block(std::chrono::nanoseconds duration) = 0;
+  // The clock the pace is kept by.
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 };
 
 // Makes the backend this build was made with.

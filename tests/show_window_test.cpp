@@ -1,0 +1,190 @@
+#include "window/show_window.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace curveshow {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+using Clock = std::chrono::steady_clock;
+
+// A window system in virtual time: blocking moves the clock on, and events
+// arrive when the clock passes the time they were scheduled for.
+class FakeBackend final : public WindowBackend {
+ public:
+  bool Create(const WindowSettings& s, std::string*) override {
+    settings = s;
+    return true;
+  }
+  void Show() override { shown = true; }
+  void DrawingSize(int* w, int* h) const override {
+    *w = 64;
+    *h = 48;
+  }
+  void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
+  void Present(const Canvas& canvas, const DirtyRect& area) override {
+    ++presents;
+    last_area = area;
+    black_after_last_present = true;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (canvas.At(x, y) != kBlack) black_after_last_present = false;
+  }
+  void PollEvents(std::vector<WindowEvent>* events) override {
+    ++polls;
+    while (!scheduled.empty() && scheduled.begin()->first <= now) {
+      events->push_back(scheduled.begin()->second);
+      scheduled.erase(scheduled.begin());
+    }
+  }
+  double RefreshRate() const override { return 60; }
+  void Block(nanoseconds d) override {
+    now += d;
+    if (d >= milliseconds(100)) long_blocks.push_back(d);
+  }
+  Clock::time_point Now() const override { return now; }
+
+  void At(double seconds, WindowEvent event) {
+    scheduled.emplace(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+                      event);
+  }
+  double Elapsed() const { return std::chrono::duration<double>(now - start).count(); }
+
+  WindowSettings settings;
+  bool shown = false;
+  std::vector<bool> pointer_calls;
+  int presents = 0;
+  int polls = 0;
+  DirtyRect last_area;
+  bool black_after_last_present = false;
+  std::vector<nanoseconds> long_blocks;
+  Clock::time_point start = Clock::now();
+  Clock::time_point now = start;
+  std::multimap<Clock::time_point, WindowEvent> scheduled;
+};
+
+// Counts what the show draws, scene by scene.
+class Counter final : public Surface {
+ public:
+  explicit Counter(Surface& inner) : inner_(inner) {}
+  void Cls() override { inner_.Cls(); }
+  void Line(int x0, int y0, int x1, int y1, Colour c) override {
+    ++drawn[scene];
+    inner_.Line(x0, y0, x1, y1, c);
+  }
+  void SetPixel(int x, int y, Colour c) override {
+    ++drawn[scene];
+    inner_.SetPixel(x, y, c);
+  }
+  float ScaleWidth() const override { return inner_.ScaleWidth(); }
+  float ScaleHeight() const override { return inner_.ScaleHeight(); }
+  bool DoEvents() override { return inner_.DoEvents(); }
+  void Sleep(int ms) override { inner_.Sleep(ms); }
+  void SceneStarting(int s) override { scene = s; }
+  void ShowEnded() override { inner_.ShowEnded(); }
+
+  int scene = 0;
+  std::map<int, long long> drawn;
+
+ private:
+  Surface& inner_;
+};
+
+TEST(ShowWindow, LoadHidesThePointerAndAClickUnloadsAndShowsItAgain) {
+  for (WindowEvent event : {WindowEvent::kClick, WindowEvent::kKeyPress, WindowEvent::kClose}) {
+    FakeBackend backend;
+    FrmMain form(backend, WindowSettings{}, 1);
+    std::string error;
+    ASSERT_TRUE(form.Create(&error));
+    backend.At(2.0, event);
+    const ShowOutcome outcome = form.Load();
+    EXPECT_EQ(outcome.result, StepResult::kStopped);
+    EXPECT_TRUE(backend.shown);
+    EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(backend.settings.full_screen);
+    EXPECT_STREQ(backend.settings.caption, "Form1");
+    // the show runs at 50,000 steps a second: two seconds in, within a frame
+    EXPECT_NEAR(static_cast<double>(form.Stats().steps), 2.0 * kStepsPerSecond, kStepsPerSecond / 60 + 1);
+    EXPECT_NEAR(backend.Elapsed(), 2.0, 1.0 / 60 + 1e-6);
+  }
+}
+
+TEST(ShowWindow, ThePumpTalksToTheWindowSystemOncePerFrameNotPerStep) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(1.0, WindowEvent::kClick);
+  form.Load();
+  EXPECT_NEAR(backend.polls, 60, 2);
+  EXPECT_LE(backend.presents, backend.polls + 1);
+  EXPECT_GE(form.Stats().frames, 59);
+  EXPECT_NEAR(form.Stats().frame_ms_p50, 1000.0 / 60, 0.01);
+}
+
+TEST(ShowWindow, SpeedScalesThePace) {
+  for (double speed : {0.5, 4.0}) {
+    FakeBackend backend;
+    FrmMain form(backend, WindowSettings{}, speed);
+    std::string error;
+    ASSERT_TRUE(form.Create(&error));
+    backend.At(1.5, WindowEvent::kKeyPress);
+    form.Load();
+    EXPECT_NEAR(static_cast<double>(form.Stats().steps), 1.5 * speed * kStepsPerSecond,
+                speed * kStepsPerSecond / 60 + 1)
+        << "speed " << speed;
+  }
+}
+
+// Scene 1 and 2 take about 10 and 4 seconds at the normal pace; the pause
+// before scene 3 shows the picture, handles nothing, and a click made during
+// it ends the show at the first step after it, before that step draws.
+TEST(ShowWindow, AClickDuringThePauseEndsTheShowAtTheFirstStepAfterIt) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  Counter counter(form);
+  // Scenes 1 and 2 take 502,560 and 199,836 steps: 14.05 s of show.
+  backend.At(14.2, WindowEvent::kClick);
+  const ShowOutcome outcome = form.Load(&counter);
+  EXPECT_EQ(outcome.result, StepResult::kStopped);
+  EXPECT_EQ(counter.scene, 3);
+  EXPECT_EQ(counter.drawn.count(3), 0u) << "nothing is drawn after the click";
+  ASSERT_EQ(backend.long_blocks.size(), 1u);
+  EXPECT_EQ(backend.long_blocks[0], milliseconds(500));
+  EXPECT_GT(counter.drawn[2], 0);
+}
+
+TEST(ShowWindow, UnpacedTheShowRunsToItsEndAndLeavesTheWindowBlack) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{.full_screen = false, .width = 64, .height = 48}, 0);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  const ShowOutcome outcome = form.Load();
+  EXPECT_EQ(outcome.result, StepResult::kEnded);
+  EXPECT_TRUE(backend.black_after_last_present);
+  EXPECT_EQ(backend.last_area.right, 64);  // the closing clear is shown whole
+  EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false})) << "the show's own end does not unload";
+  EXPECT_EQ(form.Stats().steps, 5519542);
+}
+
+TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(0.5, WindowEvent::kExposed);
+  backend.At(0.5, WindowEvent::kClick);
+  form.Load();
+  EXPECT_EQ(backend.last_area.left, 0);
+  EXPECT_EQ(backend.last_area.right, 64);
+  EXPECT_EQ(backend.last_area.bottom, 48);
+}
+
+}  // namespace
+}  // namespace curveshow

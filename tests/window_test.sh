@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The show window on a real X server (Xvfb), checked with tools a user would
+# trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
+# pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
+# Groups: fullscreen, keys, lifecycle.
+set -u
+group=$1
+prog=$2
+probe=$3
+work=$(mktemp -d)
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+# A private X server of 1024x768; the show's centre is then (512, 384) and
+# scene 1's first segment starts at (768, 384).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+cleanup() {
+  [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start ARGS... : starts the show and waits for its window
+start() {
+  "$prog" "$@" >"$work/out" 2>"$work/err" &
+  show=$!
+  window=$(timeout 10 xdotool search --sync --name '^Form1$' | head -n 1)
+  [ -n "$window" ] || fail "no window appeared: $(cat "$work/err")"
+  sleep 0.3
+}
+running() { kill -0 "$show" 2>/dev/null; }
+# ended NAME WANT_STATUS : the show is gone within a few seconds with that status
+ended() {
+  local i
+  for i in $(seq 100); do running || break; sleep 0.05; done
+  if running; then
+    fail "$1: still running"
+    kill "$show"
+  fi
+  wait "$show"
+  local status=$?
+  show=
+  [ "$status" -eq "$2" ] && pass || fail "$1: exit status $status, want $2; stderr: $(cat "$work/err")"
+}
+pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
+
+case "$group" in
+fullscreen)
+  start --log "$work/show.log"
+  geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
+  [ "$geometry" = "0 0 1024 768" ] && pass || fail "the window covers the screen: $geometry"
+  xdotool mousemove 300 200
+  sleep 0.1
+  [ "$("$probe" pointer)" = hidden ] && pass || fail "the pointer is hidden while the show runs"
+  import -window root "$work/shot.png"
+  [ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 767 383)" = "0,0,0" ] && pass || fail "scene 1's red at (768,384): $(pixel 768 384)"
+  xdotool key Right F5 shift Home Next
+  sleep 0.3
+  running && pass || fail "keys that produce no character do not stop the show"
+  xdotool mousemove 320 220
+  sleep 0.2
+  running && pass || fail "moving the mouse does not stop the show"
+  xdotool click 1
+  ended "a click" 0
+  # the picture seen was drawn where the log says, at this drawing size
+  [ "$(sed -n 3p "$work/show.log")" = "line 768 384 768 382 255" ] && pass || fail "log: $(sed -n 1,3p "$work/show.log")"
+  [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is back after the show"
+  ;;
+
+keys)
+  for key in a Escape Return ctrl+c BackSpace Tab; do
+    start
+    xdotool key "$key"
+    ended "key $key" 0
+  done
+  ;;
+
+lifecycle)
+  start --window 320x240
+  size=$(xwininfo -id "$window" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')
+  [ "$size" = "320x240" ] && pass || fail "--window 320x240 gave $size"
+  "$probe" close "$window"
+  ended "a close request" 0
+
+  start
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+
+  # nobody stops it: it clears, and ends by itself
+  "$prog" --window 160x120 --speed max --log "$work/end.log" --stats 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr '\n' ' ')" = "clear end " ] && pass ||
+    fail "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')"
+  grep -q -E '^stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+$' "$work/err" &&
+    pass || fail "--stats line: $(cat "$work/err")"
+
+  DISPLAY= "$prog" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- '--headless' "$work/err" && pass ||
+    fail "no display: status $status, stderr $(cat "$work/err")"
+  ;;
+
+*)
+  echo "window_test.sh: unknown group '$group'" >&2
+  exit 2
+  ;;
+esac
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
