@@ -26,13 +26,14 @@ class FakeBackend final : public WindowBackend {
     *h = 48;
   }
   void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
-  void Present(const Canvas& canvas, const DirtyRect& area) override {
+  void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
     ++presents;
-    last_area = area;
+    last_area = areas.back();
     black_after_last_present = true;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x)
-        if (canvas.At(x, y) != kBlack) black_after_last_present = false;
+    for (const DirtyRect& area : areas)
+      for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+          if (canvas.At(x, y) != kBlack) black_after_last_present = false;
   }
   void PollEvents(std::vector<WindowEvent>* events) override {
     ++polls;

@@ -66,13 +66,16 @@ class SdlBackend final : public WindowBackend {
 
   void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-  void Present(const Canvas& canvas, const DirtyRect& area) override {
+  void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
     if (!surface_) return;
-    const DirtyRect a = Clip(area, canvas);
-    if (a.empty()) return;
-    Convert(canvas, a);
-    SDL_Rect rect{a.left, a.top, a.right - a.left, a.bottom - a.top};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    rects_.clear();
+    for (const DirtyRect& area : areas) {
+      const DirtyRect a = Clip(area, canvas);
+      if (a.empty()) continue;
+      Convert(canvas, a);
+      rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
   void PollEvents(std::vector<WindowEvent>* events) override {
@@ -197,6 +200,7 @@ class SdlBackend final : public WindowBackend {
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ ShowOutcome FrmMain::Load(Surface* drawn_through, int last_scene) {
   backend_.Show();
   backend_.DrawingSize(&width_, &height_);
   canvas_ = std::make_unique<Canvas>(width_, height_);  // black, the background
+  dirty_ = std::make_unique<DirtyTiles>(width_, height_);
   return PlayCurves(drawn_through ? *drawn_through : *this, last_scene);
 }
 
@@ -42,11 +43,20 @@ void FrmMain::Unload() {
   ended_ = true;  // the pump returns false: no further statement of the show runs
 }
 
-void FrmMain::Cls() { canvas_->Fill(kBlack); }
+void FrmMain::Cls() {
+  canvas_->Fill(kBlack);
+  dirty_->MarkAll();
+}
 
-void FrmMain::Line(int x0, int y0, int x1, int y1, Colour colour) { canvas_->Line(x0, y0, x1, y1, colour); }
+void FrmMain::Line(int x0, int y0, int x1, int y1, Colour colour) {
+  canvas_->Line(x0, y0, x1, y1, colour);
+  dirty_->Mark(x0, y0, x1, y1);
+}
 
-void FrmMain::SetPixel(int x, int y, Colour colour) { canvas_->SetPixel(x, y, colour); }
+void FrmMain::SetPixel(int x, int y, Colour colour) {
+  canvas_->SetPixel(x, y, colour);
+  dirty_->MarkPixel(x, y);
+}
 
 std::int64_t FrmMain::StepsDueBy(Clock::time_point when) const {
   const double seconds = std::chrono::duration<double>(when - pace_origin_).count();
@@ -99,8 +109,9 @@ bool FrmMain::FrameBoundary() {
 
 void FrmMain::Present() {
   const Clock::time_point now = backend_.Now();
-  const DirtyRect area = canvas_->TakeDirty();
-  if (!area.empty()) backend_.Present(*canvas_, area);
+  dirty_rects_.clear();
+  dirty_->Take(&dirty_rects_);
+  if (!dirty_rects_.empty()) backend_.Present(*canvas_, dirty_rects_);
   RecordFrame(now);
 }
 
@@ -122,7 +133,11 @@ void FrmMain::HandleEvents() {
       case WindowEvent::kClick: Click(); break;
       case WindowEvent::kKeyPress: KeyPress(); break;
       case WindowEvent::kClose: Unload(); break;
-      case WindowEvent::kExposed: backend_.Present(*canvas_, {0, 0, width_, height_}); break;
+      case WindowEvent::kExposed: {
+        const DirtyRect whole{0, 0, width_, height_};
+        backend_.Present(*canvas_, {&whole, 1});
+        break;
+      }
     }
   }
 }

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "show/curve_show.h"
 #include "window/canvas.h"
+#include "window/dirty_tiles.h"
 #include "window/surface.h"
 
 namespace curveshow {
@@ -46,8 +48,8 @@ class WindowBackend {
   virtual void DrawingSize(int* width, int* height) const = 0;
   // Hides or shows the mouse pointer over the window.
   virtual void ShowPointer(bool visible) = 0;
-  // Puts the given part of the canvas on the screen.
-  virtual void Present(const Canvas& canvas, const DirtyRect& area) = 0;
+  // Puts the given parts of the canvas on the screen.
+  virtual void Present(const Canvas& canvas, std::span<const DirtyRect> areas) = 0;
   // Appends the events that arrived since the last call; never blocks.
   virtual void PollEvents(std::vector<WindowEvent>* events) = 0;
   // The display's refresh rate in hertz, or 0 if unknown.
@@ -126,6 +128,8 @@ class FrmMain final : public Surface {
   int width_ = 0;
   int height_ = 0;
   std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<DirtyTiles> dirty_;
+  std::vector<DirtyRect> dirty_rects_;
   std::vector<WindowEvent> events_;
 
   bool ended_ = false;  // a handler has ended the program
