@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/recorder.h"
+#include "app/video_format.h"
+
 namespace curveshow {
 
 const char kVersionLine[] = "curveshow 1.00.0003";
@@ -20,6 +23,15 @@ const char kUsage[] =
     "  --png FILE          write the last picture as a PNG (with --headless)\n"
     "  --log FILE          write the draw-call log; '-' is standard output\n"
     "  --until-scene N     stop after scene N's loop (1 to 20)\n"
+  "  --from-scene N      start recordings and contact sheets at scene N; the show\n"
+  "                      still runs from its start, and pictures are its last\n"
+  "  --record FILE       record the show as a video, paced as the window plays it\n"
+  "                      (with --headless); FILE ends in .mp4, .webm or .gif;\n"
+  "                      needs ffmpeg (CURVESHOW_FFMPEG may name the program)\n"
+  "  --frame-rate N      frames a second for --record (1 to 120, default 30)\n"
+  "  --contact-sheet FILE\n"
+  "                      write one PNG of each scene's last picture, labelled, in\n"
+  "                      a grid of five columns (with --headless)\n"
     "  --version           print the version and exit\n"
     "  --help              print this help and exit\n"
     "\n"
@@ -58,6 +70,7 @@ std::optional<Size> ParseSize(std::string_view text) {
 
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
   Options o;
+  bool frame_rate_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -101,16 +114,28 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
                           " (want WxH, each side 1 to 65535)"};
       }
       (arg == "--size" ? o.size : o.window) = size;
-    } else if (arg == "--png" || arg == "--log") {
+    } else if (arg == "--png" || arg == "--log" || arg == "--record" || arg == "--contact-sheet") {
       auto v = take_value();
       if (!v || v->empty()) return missing();
-      (arg == "--png" ? o.png_path : o.log_path) = std::string(*v);
-    } else if (arg == "--until-scene") {
+      std::string& path = arg == "--png" ? o.png_path
+                          : arg == "--log" ? o.log_path
+                          : arg == "--record" ? o.record_path
+                                              : o.contact_sheet_path;
+      path = std::string(*v);
+    } else if (arg == "--until-scene" || arg == "--from-scene") {
       auto v = take_value();
       if (!v) return missing();
-      if (!ParseWhole(*v, &o.until_scene) || o.until_scene < 1 || o.until_scene > 20) {
-        return UsageError{"--until-scene wants a scene number from 1 to 20, not " + Quoted(*v)};
+      int& scene = arg == "--until-scene" ? o.until_scene : o.from_scene;
+      if (!ParseWhole(*v, &scene) || scene < 1 || scene > 20) {
+        return UsageError{std::string(arg) + " wants a scene number from 1 to 20, not " + Quoted(*v)};
       }
+    } else if (arg == "--frame-rate") {
+      auto v = take_value();
+      if (!v) return missing();
+      if (!ParseWhole(*v, &o.frame_rate) || o.frame_rate < 1 || o.frame_rate > 120) {
+        return UsageError{"--frame-rate wants a whole number of frames a second from 1 to 120, not " + Quoted(*v)};
+      }
+      frame_rate_given = true;
     } else if (arg == "--speed") {
       auto v = take_value();
       if (!v) return missing();
@@ -135,7 +160,42 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
   if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
   if (o.png_path == "-" ) return UsageError{"--png needs a file name"};
+  if (o.from_scene > o.until_scene) {
+    return UsageError{"--from-scene " + std::to_string(o.from_scene) + " comes after --until-scene " +
+                      std::to_string(o.until_scene)};
+  }
+  if (!o.contact_sheet_path.empty() && !o.headless) return UsageError{"--contact-sheet goes with --headless"};
+  if (o.contact_sheet_path == "-") return UsageError{"--contact-sheet needs a file name"};
+  if (frame_rate_given && o.record_path.empty()) return UsageError{"--frame-rate goes with --record"};
+  if (!o.record_path.empty()) {
+    if (auto e = CheckRecording(o)) return *e;
+  }
   return o;
+}
+
+std::optional<UsageError> CheckRecording(const Options& o) {
+  if (!o.headless) return UsageError{"--record goes with --headless"};
+  const auto format = VideoFormatOf(o.record_path);
+  if (!format) {
+    return UsageError{"cannot tell the video type of " + Quoted(o.record_path) +
+                      " (--record makes .mp4, .webm or .gif files)"};
+  }
+  // A recording is paced by the show's clock; at 'max' there is none.
+  if (o.speed == 0) return UsageError{"--record needs a pace: give --speed a factor, not 'max'"};
+  const Size size = o.size.value_or(kDefaultHeadlessSize);
+  if (*format == VideoFormat::kMp4 && (size.width % 2 != 0 || size.height % 2 != 0)) {
+    return UsageError{"an .mp4 recording needs an even width and height, not " + std::to_string(size.width) +
+                      "x" + std::to_string(size.height) + " (.webm and .gif take any size)"};
+  }
+  if (*format == VideoFormat::kGif) {
+    const long long bytes = RecordingFrames(o) * 4LL * size.width * size.height;
+    if (bytes > kGifFrameBytesLimit) {
+      return UsageError{"a GIF of that many frames at that size needs " + std::to_string(bytes >> 20) +
+                        " MiB while its palette is chosen (at most " + std::to_string(kGifFrameBytesLimit >> 20) +
+                        "); record fewer scenes, a smaller size or a lower frame rate, or use .mp4 or .webm"};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace curveshow

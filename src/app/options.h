@@ -23,6 +23,10 @@ struct Options {
   std::string png_path;        // --png
   std::string log_path;        // --log; "-" is standard output
   int until_scene = 20;        // --until-scene
+  int from_scene = 1;          // --from-scene: where recordings and contact sheets start
+  std::string record_path;     // --record: a video, its format chosen by the extension
+  int frame_rate = 30;         // --frame-rate, for --record
+  std::string contact_sheet_path;  // --contact-sheet: a PNG of every scene's last picture
   double speed = 1;            // --speed; 0 means as fast as the machine goes
   bool stats = false;          // --stats
 };
@@ -31,8 +35,14 @@ struct UsageError {
   std::string message;
 };
 
+// The drawing size of --headless without --size.
+inline constexpr Size kDefaultHeadlessSize{1920, 1080};
+
 // Parses the arguments after the program name.
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
+
+// What a --record run cannot do, found before any work starts.
+std::optional<UsageError> CheckRecording(const Options& options);
 
 // "WxH" with each side from 1 to 65535.
 std::optional<Size> ParseSize(std::string_view text);

@@ -1,0 +1,128 @@
+#include "app/recorder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/video_format.h"
+
+namespace curveshow {
+
+Recorder::Recorder(Surface& inner, Canvas& canvas, FrameSink& sink, const FrameClock& clock, int first_scene,
+                   int last_scene, ProgressBar* progress)
+    : SurfaceFilter(inner), canvas_(canvas), sink_(sink), clock_(clock), first_scene_(first_scene),
+      last_scene_(last_scene), progress_(progress) {}
+
+bool Recorder::DoEvents() {
+  if (failed_ || !inner().DoEvents()) return false;
+  if (recording_) {
+    // This step's drawing belongs to the end of its slot; every frame before
+    // that moment shows the picture as it stands now.
+    clock_.Advance(1);
+    TakeFramesUpTo(clock_.frames_before());
+  }
+  return !failed_;
+}
+
+void Recorder::Sleep(int milliseconds) {
+  if (recording_) {
+    clock_.Pause(milliseconds);
+    TakeFramesUpTo(clock_.frames_before());
+  }
+  inner().Sleep(milliseconds);
+}
+
+void Recorder::SceneStarting(int scene) {
+  scene_ = scene;
+  if (scene == first_scene_) recording_ = true;
+  inner().SceneStarting(scene);
+}
+
+void Recorder::SceneFinished(int scene) {
+  if (recording_ && scene == last_scene_) {
+    TakeFramesUpTo(clock_.frames_to_end());
+    recording_ = false;
+  }
+  inner().SceneFinished(scene);
+}
+
+void Recorder::ShowFaulted(FaultKind kind) {
+  if (recording_) {
+    TakeFramesUpTo(clock_.frames_to_end());
+    recording_ = false;
+  }
+  inner().ShowFaulted(kind);
+}
+
+void Recorder::TakeFramesUpTo(std::int64_t count) {
+  if (frames_ >= count || failed_) return;
+  while (frames_ < count) {
+    if (!sink_.Frame(canvas_)) {
+      failed_ = true;
+      return;
+    }
+    ++frames_;
+  }
+  if (progress_) progress_->Update(scene_, frames_);
+}
+
+std::int64_t RecordingFrames(const Options& options) {
+  const SceneLength length = LengthOf(options.from_scene, options.until_scene);
+  FrameClock clock(options.speed, options.frame_rate);
+  clock.Advance(length.steps);
+  clock.Pause(length.pause_ms);
+  return clock.frames_to_end();
+}
+
+bool Recording::Start(const Options& options, Size size, std::string* error) {
+  start_ = std::chrono::steady_clock::now();
+  options_ = options;
+  size_ = size;
+  if (!file_.Open(options.record_path, error)) return false;
+  const char* program = std::getenv("CURVESHOW_FFMPEG");
+  const auto format = VideoFormatOf(options.record_path);
+  // ffmpeg writes through our own descriptor of the temporary file: it
+  // opens /dev/fd/3 afresh (seekable, as MP4 needs), under a name that has
+  // no extension, hence the explicit format.
+  const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size.width,
+                                         size.height, options.frame_rate, "file:/dev/fd/3");
+  encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height);
+  if (!encoder_->Start(arguments, fileno(file_.stream()), error)) return false;
+  clock_.emplace(options.speed, options.frame_rate);
+  if (isatty(STDERR_FILENO)) progress_.emplace(stderr, RecordingFrames(options));
+  return true;
+}
+
+Surface& Recording::Watch(Surface& inner, Canvas& canvas) {
+  recorder_.emplace(inner, canvas, *encoder_, *clock_, options_.from_scene, options_.until_scene,
+                    progress_ ? &*progress_ : nullptr);
+  return *recorder_;
+}
+
+std::optional<std::string> Recording::failure() const {
+  if (recorder_ && recorder_->failed()) {
+    return encoder_->error();
+  }
+  return std::nullopt;
+}
+
+bool Recording::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
+  if (progress_) progress_->Finishing();
+  const bool finished = encoder_->Finish(interrupted, error);
+  if (progress_) progress_->Clear();
+  seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  return finished;
+}
+
+void Recording::PrintStats(std::FILE* out) const {
+  const FfmpegEncoder::Timings& t = encoder_->timings();
+  const double show = seconds_ - t.convert - t.send - t.finish;
+  std::fprintf(out,
+               "recording: %lld frames of %dx%d at %d a second in %.2f s: the show %.2f s, frame conversion "
+               "%.2f s, waiting for ffmpeg %.2f s (taking frames %.2f s, completing the file %.2f s); "
+               "ffmpeg used %.2f s of processor time\n",
+               static_cast<long long>(frames()), size_.width, size_.height, options_.frame_rate, seconds_, show,
+               t.convert, t.send + t.finish, t.send, t.finish, t.ffmpeg_cpu);
+}
+
+}  // namespace curveshow

@@ -1,0 +1,63 @@
+#include "app/video_format.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace curveshow {
+
+std::optional<VideoFormat> VideoFormatOf(std::string_view path) {
+  const auto dot = path.rfind('.');
+  const auto slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
+  std::string extension(path.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == "mp4") return VideoFormat::kMp4;
+  if (extension == "webm") return VideoFormat::kWebm;
+  if (extension == "gif") return VideoFormat::kGif;
+  return std::nullopt;
+}
+
+std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat format, int width, int height,
+                                         int frame_rate, const std::string& output) {
+  std::vector<std::string> args = {
+      program, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
+      "-f", "rawvideo", "-pix_fmt", "rgb24",
+      "-s", std::to_string(width) + "x" + std::to_string(height),
+      "-r", std::to_string(frame_rate), "-i", "-"};
+  const std::vector<std::string> tail = [format]() -> std::vector<std::string> {
+    switch (format) {
+      case VideoFormat::kMp4:
+        // Most frames change a few hundred pixels on black: x264's fastest
+        // presets already skip the still blocks, and a low CRF keeps the
+        // one-pixel lines sharp. Colours are converted and tagged as BT.709
+        // so players do not guess.
+        return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                "-c:v", "libx264", "-preset", "superfast", "-tune", "animation", "-crf", "18",
+                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                "-color_range", "tv", "-movflags", "+faststart", "-f", "mp4"};
+      case VideoFormat::kWebm:
+        return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1",
+                "-crf", "24", "-b:v", "0",
+                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                "-color_range", "tv", "-f", "webm"};
+      case VideoFormat::kGif:
+        // Two passes in one graph: palettegen sees every frame before
+        // paletteuse maps the first, so the palette serves the whole
+        // recording. Ordered dithering leaves the black background alone,
+        // where error diffusion would sprinkle it around every dot.
+        return {"-filter_complex",
+                "split[a][b];[a]palettegen=stats_mode=full:reserve_transparent=0[p];"
+                "[b][p]paletteuse=dither=bayer:bayer_scale=3:diff_mode=rectangle",
+                "-f", "gif"};
+    }
+    return {};
+  }();
+  args.insert(args.end(), tail.begin(), tail.end());
+  args.push_back("-y");
+  args.push_back(output);
+  return args;
+}
+
+}  // namespace curveshow

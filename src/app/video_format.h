@@ -1,0 +1,32 @@
+// The video files a recording can make, chosen by the file's extension, and
+// the ffmpeg command line that makes each from raw frames.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace curveshow {
+
+enum class VideoFormat {
+  kMp4,   // H.264, 4:2:0: plays everywhere, but needs an even width and height
+  kWebm,  // VP9
+  kGif,   // one palette chosen from every frame of the recording
+};
+
+// The format a file name asks for by its extension (in any case), if any.
+std::optional<VideoFormat> VideoFormatOf(std::string_view path);
+
+// A GIF's palette is chosen from all of its frames, so ffmpeg holds every
+// frame (as 32-bit pixels) until the input ends; recordings that would need
+// more than this are refused.
+inline constexpr long long kGifFrameBytesLimit = 2LL << 30;
+
+// The full argument list, program first, for an ffmpeg that reads rgb24
+// frames of width x height at frame_rate a second from its standard input
+// and writes the video to `output` (a name it cannot guess the format from).
+std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat format, int width, int height,
+                                         int frame_rate, const std::string& output);
+
+}  // namespace curveshow

@@ -1,0 +1,61 @@
+#include "window/label_font.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace curveshow {
+namespace {
+
+// Five rows per digit, three bits per row, the leftmost pixel in the high bit.
+constexpr std::uint8_t kDigits[10][kGlyphHeight] = {
+    {07, 05, 05, 05, 07},  // 0
+    {02, 06, 02, 02, 07},  // 1
+    {07, 01, 07, 04, 07},  // 2
+    {07, 01, 03, 01, 07},  // 3
+    {05, 05, 07, 01, 01},  // 4
+    {07, 04, 07, 01, 07},  // 5
+    {07, 04, 07, 05, 07},  // 6
+    {07, 01, 02, 02, 02},  // 7
+    {07, 05, 07, 05, 07},  // 8
+    {07, 05, 07, 01, 07},  // 9
+};
+
+Box Intersect(const Box& a, const Box& b) {
+  const int left = std::max(a.left, b.left);
+  const int top = std::max(a.top, b.top);
+  const int right = std::min(a.right(), b.right());
+  const int bottom = std::min(a.bottom(), b.bottom());
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+}  // namespace
+
+int DigitsWidth(std::string_view digits, int scale) {
+  if (digits.empty()) return 0;
+  return static_cast<int>(digits.size()) * (kGlyphWidth + 1) * scale - scale;
+}
+
+void FillBox(Canvas& canvas, const Box& box, Colour colour) {
+  const Box inside = Intersect(box, {0, 0, canvas.width(), canvas.height()});
+  for (int y = inside.top; y < inside.bottom(); ++y) {
+    for (int x = inside.left; x < inside.right(); ++x) canvas.SetPixel(x, y, colour);
+  }
+}
+
+void DrawDigits(Canvas& canvas, int x, int y, std::string_view digits, int scale, Colour colour, const Box& clip) {
+  for (const char c : digits) {
+    if (c >= '0' && c <= '9') {
+      const auto& glyph = kDigits[c - '0'];
+      for (int row = 0; row < kGlyphHeight; ++row) {
+        for (int col = 0; col < kGlyphWidth; ++col) {
+          if (glyph[row] & (4 >> col)) {
+            FillBox(canvas, Intersect({x + col * scale, y + row * scale, scale, scale}, clip), colour);
+          }
+        }
+      }
+    }
+    x += (kGlyphWidth + 1) * scale;
+  }
+}
+
+}  // namespace curveshow
