@@ -48,6 +48,25 @@ TEST(Options, TheHeadlessCommandLinesParse) {
   EXPECT_FALSE(std::get<Options>(Parse({})).headless);
 }
 
+TEST(Options, RecordingsAndContactSheetsParse) {
+  auto parsed = Parse({"--headless", "--size", "161x121", "--record", "cut.webm", "--frame-rate", "12",
+                       "--from-scene", "5", "--until-scene", "7", "--contact-sheet=sheet.png", "--speed", "0.5"});
+  ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
+  const Options& o = std::get<Options>(parsed);
+  EXPECT_EQ(o.record_path, "cut.webm");
+  EXPECT_EQ(o.frame_rate, 12);
+  EXPECT_EQ(o.from_scene, 5);
+  EXPECT_EQ(o.until_scene, 7);
+  EXPECT_EQ(o.contact_sheet_path, "sheet.png");
+
+  const Options defaults = std::get<Options>(Parse({"--headless", "--record", "show.MP4"}));
+  EXPECT_EQ(defaults.frame_rate, 30);
+  EXPECT_EQ(defaults.from_scene, 1);
+  // GIFs are held whole while their palette is chosen: small ones pass.
+  EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--headless", "--size", "320x240", "--record", "a.gif"})));
+  EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--from-scene", "7", "--until-scene", "7"})));
+}
+
 TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
   struct Case { std::vector<std::string_view> args; const char* says; };
   const Case cases[] = {
@@ -64,6 +83,20 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--size", "640x480"}, "--size goes with --headless"},
       {{"--png", "a.png"}, "--png goes with --headless"},
       {{"--version=2"}, "takes no value"},
+      {{"--headless", "--record", "show.avi"}, "cannot tell the video type of 'show.avi'"},
+      {{"--headless", "--record", "show"}, "(--record makes .mp4, .webm or .gif files)"},
+      {{"--record", "show.mp4"}, "--record goes with --headless"},
+      {{"--headless", "--record", "show.mp4", "--speed", "max"}, "--record needs a pace"},
+      {{"--headless", "--size", "641x480", "--record", "show.mp4"}, "needs an even width and height, not 641x480"},
+      {{"--headless", "--size", "640x481", "--record", "show.mp4"}, "needs an even width and height"},
+      {{"--headless", "--size", "1280x720", "--record", "show.gif"}, "record fewer scenes, a smaller size"},
+      {{"--headless", "--record", "show.mp4", "--frame-rate", "0"}, "1 to 120"},
+      {{"--headless", "--record", "show.mp4", "--frame-rate", "121"}, "1 to 120"},
+      {{"--headless", "--record", "show.mp4", "--frame-rate", "29.97"}, "1 to 120"},
+      {{"--headless", "--frame-rate", "30"}, "--frame-rate goes with --record"},
+      {{"--from-scene", "8", "--until-scene", "7"}, "--from-scene 8 comes after --until-scene 7"},
+      {{"--from-scene", "21"}, "1 to 20"},
+      {{"--contact-sheet", "s.png"}, "--contact-sheet goes with --headless"},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse(c.args);

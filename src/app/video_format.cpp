@@ -28,16 +28,18 @@ std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat
   const std::vector<std::string> tail = [format]() -> std::vector<std::string> {
     switch (format) {
       case VideoFormat::kMp4:
-        // Most frames change a few hundred pixels on black: x264's fastest
-        // presets already skip the still blocks, and a low CRF keeps the
-        // one-pixel lines sharp. Colours are converted and tagged as BT.709
-        // so players do not guess.
+        // For sharing: H.264 with 4:2:0 colour plays everywhere, though it
+        // pales one-pixel lines. The pipe and the colour conversion set the
+        // pace, so x264's fastest preset costs only file size. Colours are
+        // converted and tagged as BT.709 so that players do not guess.
         return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                "-c:v", "libx264", "-preset", "superfast", "-tune", "animation", "-crf", "18",
+                "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20",
                 "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
                 "-color_range", "tv", "-movflags", "+faststart", "-f", "mp4"};
       case VideoFormat::kWebm:
-        return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+        // For a faithful copy: VP9 with full 4:4:4 colour keeps the colour of
+        // every one-pixel line, at the price of players without VP9 profile 1.
+        return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv444p",
                 "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1",
                 "-crf", "24", "-b:v", "0",
                 "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",

@@ -11,7 +11,7 @@ namespace curveshow {
 
 enum class VideoFormat {
   kMp4,   // H.264, 4:2:0: plays everywhere, but needs an even width and height
-  kWebm,  // VP9
+  kWebm,  // VP9, 4:4:4: keeps the colour of one-pixel lines
   kGif,   // one palette chosen from every frame of the recording
 };
 
