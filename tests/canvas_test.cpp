@@ -66,6 +66,36 @@ TEST(Canvas, ClippingShowsExactlyThePixelsOfTheUnclippedSegment) {
   }
 }
 
+// A view draws exactly what a canvas of its own size would, and nothing
+// outside it: one show per monitor on a single canvas relies on this.
+TEST(Canvas, AViewIsACanvasOfItsOwn) {
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> coordinate(-60, 90);
+  const DirtyRect view{13, 7, 13 + 40, 7 + 30};
+  for (int i = 0; i < 300; ++i) {
+    const Segment s{coordinate(random), coordinate(random), coordinate(random), coordinate(random)};
+    Canvas own(40, 30);
+    Canvas shared(70, 50);
+    own.Line(s.x0, s.y0, s.x1, s.y1, kInk);
+    shared.Line(s.x0, s.y0, s.x1, s.y1, kInk, view);
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < 70; ++x) {
+        const bool inside = x >= view.left && x < view.right && y >= view.top && y < view.bottom;
+        const Colour want = inside ? own.At(x - view.left, y - view.top) : 0;
+        ASSERT_EQ(shared.At(x, y), want)
+            << "(" << s.x0 << "," << s.y0 << ")-(" << s.x1 << "," << s.y1 << ") at " << x << "," << y;
+      }
+    }
+  }
+  Canvas shared(70, 50);
+  shared.Fill(kInk, view);
+  EXPECT_EQ(shared.At(13, 7), kInk);
+  EXPECT_EQ(shared.At(52, 36), kInk);
+  EXPECT_EQ(shared.At(12, 7), 0u);
+  EXPECT_EQ(shared.At(53, 36), 0u);
+  EXPECT_EQ(shared.At(13, 37), 0u);
+}
+
 TEST(Canvas, FarAwaySegmentsAreClippedWithoutSteppingThroughThem) {
   Canvas canvas(8, 6);
   canvas.Line(-2000000000, 2, 2000000000, 2, kInk);

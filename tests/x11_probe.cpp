@@ -3,6 +3,8 @@
 // request to close a window.
 //   x11_probe pointer      prints "hidden" or "visible"
 //   x11_probe close WID    sends WM_DELETE_WINDOW to the window
+//   x11_probe window W H   makes a window of that size at the top-left
+//                          corner, prints its id and keeps it until killed
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -36,8 +38,20 @@ int main(int argc, char** argv) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+  } else if (argc == 4 && std::strcmp(argv[1], "window") == 0) {
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(std::atoi(argv[2])),
+                            static_cast<unsigned>(std::atoi(argv[3])), 0, 0, BlackPixel(display, DefaultScreen(display)));
+    XMapWindow(display, window);
+    XSync(display, False);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    for (;;) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
   } else {
-    std::fprintf(stderr, "usage: x11_probe pointer | x11_probe close WID\n");
+    std::fprintf(stderr, "usage: x11_probe pointer | close WID | window W H\n");
     return 2;
   }
   XCloseDisplay(display);

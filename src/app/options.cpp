@@ -18,6 +18,11 @@ const char kUsage[] =
     "  --speed X           pace: X times 50,000 steps per second (0.01 to 1000),\n"
     "                      or 'max' for as fast as the machine goes\n"
     "  --stats             print pacing figures on stderr at the end\n"
+    "  --all-screens       one show per monitor\n"
+    "  --fps               show the frame rate and steps per second in a corner\n"
+    "  --root              as a screensaver: draw into $XSCREENSAVER_WINDOW or the\n"
+    "                      root window, take no input, start again after the end\n"
+    "  --window-id ID      the same, into that existing window (decimal or 0x hex)\n"
     "  --headless          render without a window, as fast as possible\n"
     "  --size WxH          drawing size for --headless (default 1920x1080)\n"
     "  --png FILE          write the last picture as a PNG (with --headless)\n"
@@ -56,6 +61,16 @@ std::string Quoted(std::string_view s) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
+  std::uint64_t id = 0;
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  if (hex) text.remove_prefix(2);
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, id, hex ? 16 : 10);
+  if (ec != std::errc() || ptr != end || text.empty() || id == 0) return std::nullopt;
+  return id;
+}
 
 std::optional<Size> ParseSize(std::string_view text) {
   const auto x = text.find_first_of("xX");
@@ -102,6 +117,14 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     } else if (arg == "--headless") {
       if (auto e = takes_none()) return *e;
       o.headless = true;
+    } else if (arg == "--root" || arg == "--all-screens" || arg == "--fps") {
+      if (auto e = takes_none()) return *e;
+      (arg == "--root" ? o.root : arg == "--fps" ? o.fps : o.all_screens) = true;
+    } else if (arg == "--window-id") {
+      auto v = take_value();
+      if (!v) return missing();
+      o.window_id = ParseWindowId(*v);
+      if (!o.window_id) return UsageError{"malformed window id " + Quoted(*v) + " (want decimal or 0x hex)"};
     } else if (arg == "--stats") {
       if (auto e = takes_none()) return *e;
       o.stats = true;
@@ -157,6 +180,14 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
   }
 
   if (o.headless && o.window) return UsageError{"--headless and --window do not go together"};
+  if (o.root && o.window_id) return UsageError{"--root and --window-id do not go together"};
+  if ((o.root || o.window_id) && (o.headless || o.window)) {
+    return UsageError{std::string(o.root ? "--root" : "--window-id") + " draws into an existing window; it goes " +
+                      "with neither --headless nor --window"};
+  }
+  if ((o.all_screens || o.fps) && o.headless) {
+    return UsageError{std::string(o.fps ? "--fps" : "--all-screens") + " goes with a window, not --headless"};
+  }
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
   if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
   if (o.png_path == "-" ) return UsageError{"--png needs a file name"};

@@ -1,6 +1,7 @@
 // The command line: a handful of flags, parsed by hand.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,15 @@ struct Options {
   std::string contact_sheet_path;  // --contact-sheet: a PNG of every scene's last picture
   double speed = 1;            // --speed; 0 means as fast as the machine goes
   bool stats = false;          // --stats
+  // As a screensaver hack: draw into an existing window and never end.
+  bool root = false;           // --root: $XSCREENSAVER_WINDOW, or the root window
+  std::optional<std::uint64_t> window_id;  // --window-id
+  bool all_screens = false;    // --all-screens: one show per monitor
+  bool fps = false;            // --fps: frame rate and steps per second in a corner
 };
+
+// "1234" or "0x4d2": an X window id, as screensaver daemons pass them.
+std::optional<std::uint64_t> ParseWindowId(std::string_view text);
 
 struct UsageError {
   std::string message;

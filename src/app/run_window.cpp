@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "app/app.h"
@@ -18,13 +19,29 @@ int RunWindow(const Options& options) {
   }
 
   WindowSettings settings;
+  settings.all_screens = options.all_screens;
   if (options.window) {
     settings.full_screen = false;
     settings.width = options.window->width;
     settings.height = options.window->height;
   }
+  if (options.root || options.window_id) {
+    settings.full_screen = false;
+    settings.foreign = true;
+    if (options.window_id) {
+      settings.foreign_window = *options.window_id;
+    } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named && *named) {
+      const auto id = ParseWindowId(named);
+      if (!id) {
+        Complain(std::string("malformed XSCREENSAVER_WINDOW '") + named + "' (want decimal or 0x hex)");
+        return kExitUsage;
+      }
+      settings.foreign_window = *id;
+    }
+  }
+  const ShowMode mode = settings.foreign ? ShowMode::kForever : ShowMode::kOnce;
   std::unique_ptr<WindowBackend> backend = MakeWindowBackend();
-  FrmMain form(*backend, settings, options.speed);
+  FrmMain form(*backend, settings, options.speed, mode);
   if (!form.Create(&error)) {
     Complain(error);
     return kExitFailure;

@@ -9,6 +9,9 @@ namespace {
 
 __extension__ typedef __int128 Wide;  // products of two 33-bit spans
 
+// Below this major span, 2 * first * minor_span + major_span fits in 62 bits.
+constexpr std::int64_t kShortSpan = std::int64_t{1} << 30;
+
 // Indices i in [0, n] for which start + direction * i lies in [0, limit).
 bool ClipMajor(std::int64_t start, int direction, std::int64_t n, std::int64_t limit,
                std::int64_t* first, std::int64_t* last) {
@@ -41,12 +44,22 @@ DirtyRect Canvas::TakeDirty() {
   return taken.empty() ? DirtyRect{} : taken;
 }
 
+void Canvas::Fill(Colour colour, const DirtyRect& view) {
+  for (int y = view.top; y < view.bottom; ++y) {
+    Colour* row = pixels_.data() + Index(0, y);
+    std::fill(row + view.left, row + view.right, colour);
+  }
+  if (!view.empty()) Touch(view.left, view.top, view.right, view.bottom);
+}
+
 // Walks the major axis one pixel at a time; the minor axis moves at step i by
 // i * minor_span / major_span rounded half away from the start, kept exactly
 // with an integer remainder. Clipping picks the first and last visible i on
 // the major axis and starts the remainder there, so nothing is stepped
-// through outside the canvas and the pixels match an unclipped walk.
-void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour) {
+// through outside the view and the pixels match an unclipped walk. The walk
+// depends only on the end points' differences, so a view shows exactly what
+// a canvas of its own size would.
+void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect& view) {
   const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
   const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -56,46 +69,72 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour) {
   const std::int64_t minor_span = std::llabs(x_major ? dy : dx);
   const int major_dir = (x_major ? dx : dy) < 0 ? -1 : 1;
   const int minor_dir = (x_major ? dy : dx) < 0 ? -1 : 1;
-  const std::int64_t major_limit = x_major ? width_ : height_;
-  const std::int64_t minor_limit = x_major ? height_ : width_;
+  const std::int64_t view_width = view.right - view.left;
+  const std::int64_t view_height = view.bottom - view.top;
+  const std::int64_t major_limit = x_major ? view_width : view_height;
+  const std::int64_t minor_limit = x_major ? view_height : view_width;
 
   std::int64_t first = 0;
   std::int64_t last = 0;
   if (!ClipMajor(major0, major_dir, major_span, major_limit, &first, &last)) return;
   if (major_span == 0) {  // a single point
-    SetPixel(x0, y0, colour);
+    if (y0 >= 0 && y0 < view_height) SetPixel(x0 + view.left, y0 + view.top, colour);
     return;
   }
 
-  // minor offset at step i = floor((2 * i * minor_span + major_span) / (2 * major_span))
-  const Wide den = static_cast<Wide>(2) * major_span;
-  const Wide num = static_cast<Wide>(2) * first * minor_span + major_span;
-  std::int64_t offset = static_cast<std::int64_t>(num / den);
-  std::int64_t rem = static_cast<std::int64_t>(num % den);
-  const std::int64_t den64 = 2 * major_span;
+  // minor offset at step i = floor((2 * i * minor_span + major_span) / (2 * major_span)).
+  // A walk from the segment's own start needs no division, and most walks
+  // start there; a clipped one divides in 128 bits only when the spans are
+  // too long for the product to fit in 64.
+  const std::int64_t den = 2 * major_span;
   const std::int64_t rise = 2 * minor_span;
-
-  const std::ptrdiff_t major_stride = x_major ? 1 : width_;
-  const std::ptrdiff_t minor_stride = x_major ? width_ : 1;
-  std::int64_t major = major0 + major_dir * first;
-  std::int64_t minor = minor0 + minor_dir * offset;
-  for (std::int64_t i = first; i <= last; ++i) {
-    if (minor >= 0 && minor < minor_limit) {
-      pixels_[static_cast<std::size_t>(major * major_stride + minor * minor_stride)] = colour;
-    }
-    major += major_dir;
-    rem += rise;
-    if (rem >= den64) {
-      rem -= den64;
-      minor += minor_dir;
+  std::int64_t offset = 0;
+  std::int64_t rem = major_span;
+  if (first > 0) {
+    if (major_span < kShortSpan) {
+      const std::int64_t num = rise * first + major_span;
+      offset = num / den;
+      rem = num % den;
+    } else {
+      const Wide num = static_cast<Wide>(rise) * first + major_span;
+      offset = static_cast<std::int64_t>(num / den);
+      rem = static_cast<std::int64_t>(num % den);
     }
   }
-  // The segment's bounding box, cut to the canvas, covers every pixel set.
-  const auto clamp = [](std::int64_t v, std::int64_t hi) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi)); };
-  const int left = clamp(std::min(x0, x1), width_);
-  const int top = clamp(std::min(y0, y1), height_);
-  const int right = clamp(std::max<std::int64_t>(x0, x1) + 1, width_);
-  const int bottom = clamp(std::max<std::int64_t>(y0, y1) + 1, height_);
+
+  // The walk moves one index through the pixels; it is only read as an index
+  // once the pixel it names is known to lie on the canvas. The minor axis runs
+  // monotonically from minor0 to the far end point, so when both lie on the
+  // canvas no pixel of the walk needs its own test.
+  const std::int64_t minor1 = minor0 + minor_dir * minor_span;
+  const bool minor_inside = minor0 >= 0 && minor0 < minor_limit && minor1 >= 0 && minor1 < minor_limit;
+  const std::ptrdiff_t major_stride = x_major ? 1 : width_;
+  const std::ptrdiff_t minor_stride = x_major ? width_ : 1;
+  const std::ptrdiff_t major_step = major_dir * major_stride;
+  const std::ptrdiff_t minor_step = minor_dir * minor_stride;
+  std::int64_t minor = minor0 + minor_dir * offset;
+  std::ptrdiff_t at = (major0 + major_dir * first) * major_stride + minor * minor_stride +
+                     static_cast<std::ptrdiff_t>(Index(view.left, view.top));
+  Colour* const pixels = pixels_.data();
+  for (std::int64_t i = first;; ++i) {
+    if (minor_inside || (minor >= 0 && minor < minor_limit)) pixels[at] = colour;
+    if (i == last) break;
+    at += major_step;
+    rem += rise;
+    if (rem >= den) {
+      rem -= den;
+      minor += minor_dir;
+      at += minor_step;
+    }
+  }
+  // The segment's bounding box, cut to the view, covers every pixel set.
+  const auto clamp = [](std::int64_t v, std::int64_t lo, std::int64_t size) {
+    return static_cast<int>(lo + std::clamp<std::int64_t>(v, 0, size));
+  };
+  const int left = clamp(std::min(x0, x1), view.left, view_width);
+  const int top = clamp(std::min(y0, y1), view.top, view_height);
+  const int right = clamp(std::max<std::int64_t>(x0, x1) + 1, view.left, view_width);
+  const int bottom = clamp(std::max<std::int64_t>(y0, y1) + 1, view.top, view_height);
   if (left < right && top < bottom) Touch(left, top, right, bottom);
 }
 

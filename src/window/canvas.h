@@ -25,8 +25,9 @@ class Canvas {
   const Colour* pixels() const { return pixels_.data(); }
   Colour At(int x, int y) const { return pixels_[Index(x, y)]; }
 
-  // Fills the whole canvas with one colour.
+  // Fills the whole canvas, or one view of it, with one colour.
   void Fill(Colour colour);
+  void Fill(Colour colour, const DirtyRect& view);
 
   // Sets one pixel; a point outside the canvas changes nothing.
   void SetPixel(int x, int y, Colour colour) {
@@ -38,7 +39,12 @@ class Canvas {
   // A solid one-pixel segment; both end points are set, and whatever falls
   // outside is clipped without stepping through it, however far away it lies.
   // The pixels set are the same as if the canvas were unbounded.
-  void Line(int x0, int y0, int x1, int y1, Colour colour);
+  void Line(int x0, int y0, int x1, int y1, Colour colour) { Line(x0, y0, x1, y1, colour, {0, 0, width_, height_}); }
+
+  // The same within a view: a rectangle of the canvas that is drawn in as if
+  // it were a canvas of its own, with coordinates relative to its top-left
+  // corner and everything outside it clipped.
+  void Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect& view);
 
   // Returns the area changed since the last call and starts a new one.
   DirtyRect TakeDirty();

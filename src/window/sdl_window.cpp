@@ -1,14 +1,21 @@
 // The SDL2 backend: a borderless window covering the desktop (or an ordinary
 // window), presented through SDL's window surface, which on X11 is a plain
 // shared-memory image rather than an OpenGL round trip.
+// Our own header comes first: Xlib defines macros (KeyPress, None) that
+// would otherwise rewrite its names.
+#include "window/show_window.h"
+
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include "window/show_window.h"
 
 namespace curveshow {
 namespace {
@@ -26,11 +33,23 @@ class SdlBackend final : public WindowBackend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!InitVideo(error)) return false;
+    if (settings.foreign) return AdoptForeignWindow(settings.foreign_window, error);
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     int width = settings.width;
     int height = settings.height;
-    if (settings.full_screen) {
+    int x = SDL_WINDOWPOS_UNDEFINED;
+    int y = SDL_WINDOWPOS_UNDEFINED;
+    if (settings.full_screen && settings.all_screens) {
+      // One borderless window over the whole desktop; full-screen states
+      // cover a single monitor.
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+      const SDL_Rect desktop = DesktopBounds();
+      x = desktop.x;
+      y = desktop.y;
+      width = desktop.w;
+      height = desktop.h;
+    } else if (settings.full_screen) {
       flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
       SDL_DisplayMode mode;
       if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -38,8 +57,7 @@ class SdlBackend final : public WindowBackend {
         height = mode.h;
       }
     }
-    window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               std::max(width, 1), std::max(height, 1), flags);
+    window_ = SDL_CreateWindow(settings.caption, x, y, std::max(width, 1), std::max(height, 1), flags);
     if (!window_) {
       *error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -48,9 +66,11 @@ class SdlBackend final : public WindowBackend {
   }
 
   void Show() override {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    SDL_StartTextInput();
+    if (!foreign_) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+      SDL_StartTextInput();
+    }
     SDL_PumpEvents();
     surface_ = SDL_GetWindowSurface(window_);
   }
@@ -62,6 +82,14 @@ class SdlBackend final : public WindowBackend {
     } else {
       SDL_GetWindowSizeInPixels(window_, width, height);
     }
+  }
+
+  std::vector<DirtyRect> Monitors() const override {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    std::vector<DirtyRect> monitors;
+    for (const SDL_Rect& b : MonitorBounds()) monitors.push_back({b.x - wx, b.y - wy, b.x + b.w - wx, b.y + b.h - wy});
+    return monitors;
   }
 
   void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -93,6 +121,7 @@ class SdlBackend final : public WindowBackend {
             case SDL_WINDOWEVENT_CLOSE: events->push_back(WindowEvent::kClose); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
               surface_ = SDL_GetWindowSurface(window_);
+              events->push_back(WindowEvent::kResized);
               events->push_back(WindowEvent::kExposed);
               break;
             case SDL_WINDOWEVENT_EXPOSED:
@@ -148,6 +177,78 @@ class SdlBackend final : public WindowBackend {
     return false;
   }
 
+  // The monitors on the desktop. On X11 the server's Xinerama heads are the
+  // monitors as screensavers and desktops see them (the server derives them
+  // from RandR where it has it); SDL's displays serve elsewhere.
+  static std::vector<SDL_Rect> MonitorBounds() {
+    std::vector<SDL_Rect> bounds;
+    if (Display* display = XOpenDisplay(nullptr)) {
+      int count = 0;
+      if (XineramaIsActive(display)) {
+        if (XineramaScreenInfo* heads = XineramaQueryScreens(display, &count)) {
+          for (int i = 0; i < count; ++i) {
+            bounds.push_back({heads[i].x_org, heads[i].y_org, heads[i].width, heads[i].height});
+          }
+          XFree(heads);
+        }
+      }
+      XCloseDisplay(display);
+    }
+    if (bounds.empty()) {
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0) bounds.push_back(b);
+      }
+    }
+    return bounds;
+  }
+
+  static SDL_Rect DesktopBounds() {
+    SDL_Rect all{0, 0, 0, 0};
+    for (const SDL_Rect& b : MonitorBounds()) {
+      if (all.w == 0) {
+        all = b;
+      } else {
+        SDL_UnionRect(&all, &b, &all);
+      }
+    }
+    return all;
+  }
+
+  // Draws into a window someone else made: a screensaver daemon's, or the
+  // root window. Its size changes arrive as ordinary window events once we
+  // ask the X server for them.
+  bool AdoptForeignWindow(std::uint64_t id, std::string* error) {
+    Display* display = nullptr;
+    if (id == 0) {
+      display = XOpenDisplay(nullptr);
+      if (!display) {
+        *error = "cannot open the X display";
+        return false;
+      }
+      id = DefaultRootWindow(display);
+      XCloseDisplay(display);
+    }
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    if (!window_) {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
+      *error = std::string("cannot draw into window ") + hex + ": " + SDL_GetError();
+      return false;
+    }
+    foreign_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+        XSelectInput(info.info.x11.display, info.info.x11.window,
+                     attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+      }
+    }
+    return true;
+  }
+
   // A key counts when it produces a character. Printable characters arrive
   // as text input; these produce control characters and arrive only as key
   // presses: Enter, Escape, Backspace, Tab and Ctrl with a letter.
@@ -198,6 +299,7 @@ class SdlBackend final : public WindowBackend {
   }
 
   bool initialised_ = false;
+  bool foreign_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   std::vector<SDL_Rect> rects_;

@@ -18,8 +18,35 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed)
-    : backend_(backend), settings_(settings), steps_per_second_(speed * kStepsPerSecond) {}
+void ShowPane::Cls() {
+  form_.canvas_->Fill(kBlack, view_);
+  form_.dirty_->Mark(view_.left, view_.top, view_.right - 1, view_.bottom - 1);
+}
+
+void ShowPane::Line(int x0, int y0, int x1, int y1, Colour colour) {
+  form_.canvas_->Line(x0, y0, x1, y1, colour, view_);
+  // the segment's box in window coordinates, cut to the pane
+  const auto to_window = [](int v, int origin, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + origin, lo, hi - 1));
+  };
+  form_.dirty_->Mark(to_window(x0, view_.left, view_.left, view_.right), to_window(y0, view_.top, view_.top, view_.bottom),
+                     to_window(x1, view_.left, view_.left, view_.right), to_window(y1, view_.top, view_.top, view_.bottom));
+}
+
+void ShowPane::SetPixel(int x, int y, Colour colour) {
+  if (x < 0 || y < 0 || x >= view_.right - view_.left || y >= view_.bottom - view_.top) return;
+  form_.canvas_->SetPixel(x + view_.left, y + view_.top, colour);
+  form_.dirty_->MarkPixel(x + view_.left, y + view_.top);
+}
+
+bool ShowPane::DoEvents() { return form_.PaneDoEvents(); }
+
+void ShowPane::Sleep(int milliseconds) { form_.PaneSleep(milliseconds); }
+
+void ShowPane::ShowEnded() { form_.PaneShowEnded(); }
+
+FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode)
+    : backend_(backend), settings_(settings), steps_per_second_(speed * kStepsPerSecond), mode_(mode) {}
 
 bool FrmMain::Create(std::string* error) {
   if (!backend_.Create(settings_, error)) return false;
@@ -29,33 +56,97 @@ bool FrmMain::Create(std::string* error) {
   return true;
 }
 
-ShowOutcome FrmMain::Load(Surface* drawn_through, int last_scene) {
-  backend_.ShowPointer(false);
-  backend_.Show();
+// One pane over the whole window, or one per monitor when every monitor
+// plays its own show.
+void FrmMain::LayOut() {
   backend_.DrawingSize(&width_, &height_);
   canvas_ = std::make_unique<Canvas>(width_, height_);  // black, the background
   dirty_ = std::make_unique<DirtyTiles>(width_, height_);
-  return PlayCurves(drawn_through ? *drawn_through : *this, last_scene);
+  dirty_->MarkAll();
+  panes_.clear();
+  if (settings_.all_screens) {
+    for (const DirtyRect& monitor : backend_.Monitors()) {
+      const DirtyRect bounds{std::max(monitor.left, 0), std::max(monitor.top, 0), std::min(monitor.right, width_),
+                             std::min(monitor.bottom, height_)};
+      if (!bounds.empty()) panes_.push_back(std::make_unique<ShowPane>(*this, bounds));
+    }
+  }
+  if (panes_.empty()) panes_.push_back(std::make_unique<ShowPane>(*this, DirtyRect{0, 0, width_, height_}));
+}
+
+ShowOutcome FrmMain::Load(Surface* drawn_through, int last_scene) {
+  if (!settings_.foreign) backend_.ShowPointer(false);
+  backend_.Show();
+  LayOut();
+  if (mode_ == ShowMode::kOnce && panes_.size() == 1) {
+    return PlayCurves(drawn_through ? *drawn_through : *this, last_scene);
+  }
+  return RunLockstep(drawn_through, last_scene);
+}
+
+// Several shows, or one that starts again, stepped together: the pump runs
+// once per step for all of them, and a pause that they all reach at the same
+// step is made once.
+ShowOutcome FrmMain::RunLockstep(Surface* drawn_through, int last_scene) {
+  lockstep_ = true;
+  std::vector<std::unique_ptr<CurveShow>> shows;
+  std::vector<StepResult> results;
+  const auto start_all = [&] {
+    shows.clear();
+    for (std::size_t i = 0; i < panes_.size(); ++i) {
+      Surface& surface = i == 0 && drawn_through ? *drawn_through : *panes_[i];
+      shows.push_back(std::make_unique<CurveShow>(surface, last_scene));
+    }
+    results.assign(shows.size(), StepResult::kStepped);
+  };
+  start_all();
+  for (;;) {
+    if (!Pump()) return {StepResult::kStopped, std::nullopt};
+    if (resized_) {
+      resized_ = false;
+      LayOut();
+      start_all();
+      continue;
+    }
+    bool any_running = false;
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+      if (results[i] != StepResult::kStepped) continue;
+      results[i] = shows[i]->Step();
+      // A show that ran to its end (or to the last scene asked for) starts
+      // afresh; one that faulted would only fault again, and stays as it is.
+      if (mode_ == ShowMode::kForever && (results[i] == StepResult::kEnded || results[i] == StepResult::kCut)) {
+        Surface& surface = i == 0 && drawn_through ? *drawn_through : *panes_[i];
+        shows[i] = std::make_unique<CurveShow>(surface, last_scene);
+        results[i] = StepResult::kStepped;
+      }
+      any_running |= results[i] == StepResult::kStepped;
+    }
+    if (pending_pause_ms_ > 0) {
+      const int pause = pending_pause_ms_;
+      pending_pause_ms_ = 0;
+      Pause(pause);
+    }
+    if (!any_running && mode_ == ShowMode::kOnce) {
+      Present();
+      for (std::size_t i = 0; i < shows.size(); ++i) {
+        if (results[i] == StepResult::kFaulted) return {StepResult::kFaulted, shows[i]->fault()};
+      }
+      return {results[0], std::nullopt};
+    }
+  }
 }
 
 void FrmMain::Unload() {
-  backend_.ShowPointer(true);
+  if (!settings_.foreign) backend_.ShowPointer(true);
   ended_ = true;  // the pump returns false: no further statement of the show runs
 }
 
-void FrmMain::Cls() {
-  canvas_->Fill(kBlack);
-  dirty_->MarkAll();
-}
-
-void FrmMain::Line(int x0, int y0, int x1, int y1, Colour colour) {
-  canvas_->Line(x0, y0, x1, y1, colour);
-  dirty_->Mark(x0, y0, x1, y1);
-}
-
-void FrmMain::SetPixel(int x, int y, Colour colour) {
-  canvas_->SetPixel(x, y, colour);
-  dirty_->MarkPixel(x, y);
+void FrmMain::PaneSleep(int milliseconds) {
+  if (lockstep_) {
+    pending_pause_ms_ = std::max(pending_pause_ms_, milliseconds);
+  } else {
+    Pause(milliseconds);
+  }
 }
 
 std::int64_t FrmMain::StepsDueBy(Clock::time_point when) const {
@@ -127,12 +218,23 @@ void FrmMain::RecordFrame(Clock::time_point now) {
 void FrmMain::HandleEvents() {
   events_.clear();
   backend_.PollEvents(&events_);
+  // A foreign window's input belongs to whoever made it (a screensaver
+  // daemon decides itself when the show is over).
+  const bool takes_input = !settings_.foreign;
   for (WindowEvent event : events_) {
     if (ended_) return;
     switch (event) {
-      case WindowEvent::kClick: Click(); break;
-      case WindowEvent::kKeyPress: KeyPress(); break;
+      case WindowEvent::kClick:
+        if (takes_input) Click();
+        break;
+      case WindowEvent::kKeyPress:
+        if (takes_input) KeyPress();
+        break;
       case WindowEvent::kClose: Unload(); break;
+      case WindowEvent::kResized:
+        // the plain show keeps its size; the others start again at the new one
+        resized_ = lockstep_;
+        break;
       case WindowEvent::kExposed: {
         const DirtyRect whole{0, 0, width_, height_};
         backend_.Present(*canvas_, {&whole, 1});
@@ -144,7 +246,7 @@ void FrmMain::HandleEvents() {
 
 // The picture stands still for the pause and nothing is handled; whatever
 // the user does meanwhile is handled at the first step after it.
-void FrmMain::Sleep(int milliseconds) {
+void FrmMain::Pause(int milliseconds) {
   Present();
   const auto pause = std::chrono::milliseconds(milliseconds);
   backend_.Block(pause);
@@ -153,9 +255,6 @@ void FrmMain::Sleep(int milliseconds) {
   last_present_ = {};  // the pause is not a slow frame
   steps_until_frame_ = 1;
 }
-
-// The show has cleared the window for the last time: let that be seen.
-void FrmMain::ShowEnded() { Present(); }
 
 PaceStats FrmMain::Stats() const {
   PaceStats stats;

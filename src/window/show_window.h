@@ -19,13 +19,18 @@
 namespace curveshow {
 
 // How frmMain is placed. Full screen means a borderless window covering the
-// screen, with no task-bar button; otherwise an ordinary window of that
-// inner size.
+// screen (every monitor with all_screens), with no task-bar button;
+// otherwise an ordinary window of that inner size. A foreign window is one
+// that already exists, such as a screensaver daemon's: the show draws into it
+// and leaves its input and pointer alone.
 struct WindowSettings {
   const char* caption = "Form1";
   bool full_screen = true;
   int width = 0;  // inner size when not full screen
   int height = 0;
+  bool all_screens = false;
+  bool foreign = false;
+  std::uint64_t foreign_window = 0;  // 0: the root window
 };
 
 // What the window system reports, already reduced to what frmMain handles.
@@ -34,6 +39,7 @@ enum class WindowEvent {
   kKeyPress,  // a key that produces a character
   kClose,     // the window manager (or a signal) asks the window to close
   kExposed,   // part of the window must be shown again
+  kResized,   // the drawing area has a new size
 };
 
 class WindowBackend {
@@ -46,6 +52,12 @@ class WindowBackend {
   virtual void Show() = 0;
   // Width and height of the drawing area in physical pixels.
   virtual void DrawingSize(int* width, int* height) const = 0;
+  // The monitors' rectangles within the drawing area, in its coordinates.
+  virtual std::vector<DirtyRect> Monitors() const {
+    int width = 0, height = 0;
+    DrawingSize(&width, &height);
+    return {{0, 0, width, height}};
+  }
   // Hides or shows the mouse pointer over the window.
   virtual void ShowPointer(bool visible) = 0;
   // Puts the given parts of the canvas on the screen.
@@ -75,14 +87,44 @@ struct PaceStats {
   double frame_ms_max = 0;
 };
 
+enum class ShowMode {
+  kOnce,     // the show: ends by a click or a character key, or by itself
+  kForever,  // a screensaver hack: starts again after the end and on a resize
+};
+
+class FrmMain;
+
+// One show's part of the window: a monitor's rectangle, or the whole window.
+// The show draws in it as on a drawing area of its own, clipped to it.
+class ShowPane final : public Surface {
+ public:
+  ShowPane(FrmMain& form, const DirtyRect& bounds) : form_(form), view_{bounds} {}
+
+  void Cls() override;
+  void Line(int x0, int y0, int x1, int y1, Colour colour) override;
+  void SetPixel(int x, int y, Colour colour) override;
+  float ScaleWidth() const override { return static_cast<float>(view_.right - view_.left); }
+  float ScaleHeight() const override { return static_cast<float>(view_.bottom - view_.top); }
+  bool DoEvents() override;
+  void Sleep(int milliseconds) override;
+  void ShowEnded() override;
+
+ private:
+  FrmMain& form_;
+  DirtyRect view_;
+};
+
 // frmMain: the window's handlers and the surface the show draws on. The show
 // draws into a canvas; the pump, called at every step, is where the pace is
 // kept: it talks to the window system only at frame boundaries, where it
 // presents what changed and runs the handlers of the events that arrived.
+//
+// As a Surface, frmMain is its first pane: the whole window for the plain
+// show, or the first monitor's rectangle when every monitor plays its own.
 class FrmMain final : public Surface {
  public:
   // speed: multiple of the normal pace; 0 means as fast as the machine goes.
-  FrmMain(WindowBackend& backend, WindowSettings settings, double speed);
+  FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode = ShowMode::kOnce);
 
   // Creates the window; false with a reason if it cannot be had.
   bool Create(std::string* error);
@@ -99,24 +141,36 @@ class FrmMain final : public Surface {
 
   PaceStats Stats() const;
 
-  // Surface
-  void Cls() override;
-  void Line(int x0, int y0, int x1, int y1, Colour colour) override;
-  void SetPixel(int x, int y, Colour colour) override;
-  float ScaleWidth() const override { return static_cast<float>(width_); }
-  float ScaleHeight() const override { return static_cast<float>(height_); }
-  bool DoEvents() override {
+  // Surface: the first pane.
+  void Cls() override { panes_[0]->Cls(); }
+  void Line(int x0, int y0, int x1, int y1, Colour colour) override { panes_[0]->Line(x0, y0, x1, y1, colour); }
+  void SetPixel(int x, int y, Colour colour) override { panes_[0]->SetPixel(x, y, colour); }
+  float ScaleWidth() const override { return panes_[0]->ScaleWidth(); }
+  float ScaleHeight() const override { return panes_[0]->ScaleHeight(); }
+  bool DoEvents() override { return panes_[0]->DoEvents(); }
+  void Sleep(int milliseconds) override { panes_[0]->Sleep(milliseconds); }
+  void ShowEnded() override { panes_[0]->ShowEnded(); }
+
+ private:
+  friend class ShowPane;
+  using Clock = std::chrono::steady_clock;
+
+  // One step of the pace: false once a handler has ended the program.
+  bool Pump() {
     ++steps_;
     if (--steps_until_frame_ > 0) return true;
     return FrameBoundary();
   }
-  void Sleep(int milliseconds) override;
-  void ShowEnded() override;
+  bool PaneDoEvents() { return lockstep_ ? !ended_ : Pump(); }
+  void PaneSleep(int milliseconds);
+  void PaneShowEnded() {
+    if (!lockstep_) Present();
+  }
 
- private:
-  using Clock = std::chrono::steady_clock;
-
+  void LayOut();
+  ShowOutcome RunLockstep(Surface* drawn_through, int last_scene);
   bool FrameBoundary();
+  void Pause(int milliseconds);
   void Present();
   void HandleEvents();
   void RecordFrame(Clock::time_point now);
@@ -125,14 +179,19 @@ class FrmMain final : public Surface {
   WindowBackend& backend_;
   WindowSettings settings_;
   double steps_per_second_;  // 0: no pace
+  ShowMode mode_;
+  bool lockstep_ = false;  // several panes, stepped together by RunLockstep
   int width_ = 0;
   int height_ = 0;
   std::unique_ptr<Canvas> canvas_;
   std::unique_ptr<DirtyTiles> dirty_;
+  std::vector<std::unique_ptr<ShowPane>> panes_;
   std::vector<DirtyRect> dirty_rects_;
   std::vector<WindowEvent> events_;
 
   bool ended_ = false;  // a handler has ended the program
+  bool resized_ = false;
+  int pending_pause_ms_ = 0;
   std::int64_t steps_ = 0;
   std::int64_t steps_until_frame_ = 1;  // the first step is a frame boundary
   Clock::duration frame_period_{};
