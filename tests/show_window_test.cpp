@@ -22,12 +22,16 @@ class FakeBackend final : public WindowBackend {
   }
   void Show() override { shown = true; }
   void DrawingSize(int* w, int* h) const override {
-    *w = 64;
-    *h = 48;
+    *w = width;
+    *h = height;
+  }
+  std::vector<DirtyRect> Monitors() const override {
+    return monitors.empty() ? WindowBackend::Monitors() : monitors;
   }
   void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
   void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
     ++presents;
+    presented = &canvas;
     last_area = areas.back();
     black_after_last_present = true;
     for (const DirtyRect& area : areas)
@@ -56,6 +60,10 @@ class FakeBackend final : public WindowBackend {
   double Elapsed() const { return std::chrono::duration<double>(now - start).count(); }
 
   WindowSettings settings;
+  int width = 64;
+  int height = 48;
+  std::vector<DirtyRect> monitors;
+  const Canvas* presented = nullptr;
   bool shown = false;
   std::vector<bool> pointer_calls;
   int presents = 0;
@@ -172,6 +180,46 @@ TEST(ShowWindow, UnpacedTheShowRunsToItsEndAndLeavesTheWindowBlack) {
   EXPECT_EQ(backend.last_area.right, 64);  // the closing clear is shown whole
   EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false})) << "the show's own end does not unload";
   EXPECT_EQ(form.Stats().steps, 5519542);
+}
+
+// Two monitors side by side, of different sizes: each plays its own show,
+// centred on it, and a click on either ends both.
+TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
+  FakeBackend backend;
+  backend.width = 1440;
+  backend.height = 600;
+  backend.monitors = {{0, 0, 800, 600}, {800, 60, 1440, 540}};
+  FrmMain form(backend, WindowSettings{.all_screens = true}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(0.2, WindowEvent::kClick);
+  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  ASSERT_NE(backend.presented, nullptr);
+  const Canvas& canvas = *backend.presented;
+  // scene 1 starts at (cx + cx / 6 + cx / 3, cy) on each monitor
+  EXPECT_EQ(canvas.At(600, 300), kRed);
+  EXPECT_EQ(canvas.At(800 + 480, 60 + 240), kRed);
+  EXPECT_EQ(canvas.At(800 + 479, 60 + 241), kBlack);
+  EXPECT_NEAR(static_cast<double>(form.Stats().steps), 0.2 * kStepsPerSecond, kStepsPerSecond / 60 + 1)
+      << "the shows step together, one pump per step";
+  EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false, true}));
+}
+
+// As a screensaver the show leaves input to the daemon and starts again
+// after its end.
+TEST(ShowWindow, AForeignWindowTakesNoInputAndTheShowStartsAgain) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{.full_screen = false, .foreign = true}, 0, ShowMode::kForever);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  Counter counter(form);
+  backend.At(0.0, WindowEvent::kClick);
+  backend.At(0.0, WindowEvent::kKeyPress);
+  backend.At(3.0, WindowEvent::kClose);  // as SIGTERM arrives
+  EXPECT_EQ(form.Load(&counter).result, StepResult::kStopped);
+  EXPECT_TRUE(backend.pointer_calls.empty()) << "the pointer is left alone";
+  EXPECT_GT(form.Stats().steps, 5519542) << "ran past the end of the first show";
+  EXPECT_GE(backend.long_blocks.size(), 4u) << "both pauses, in at least two shows";
 }
 
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {

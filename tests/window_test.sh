@@ -13,9 +13,14 @@ failed=0
 pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
 
-# A private X server of 1024x768; the show's centre is then (512, 384) and
-# scene 1's first segment starts at (768, 384).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A private X server, 1024x768 unless the group needs another; the show's
+# centre is then (512, 384) and scene 1's first segment starts at (768, 384).
+case "$group" in
+  screens) screens=(+xinerama -screen 0 800x600x24 -screen 1 640x480x24) ;;
+  daemon) screens=(-ac -screen 0 800x600x24) ;;
+  *) screens=(-screen 0 1024x768x24) ;;
+esac
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
@@ -104,6 +109,84 @@ lifecycle)
   status=$?
   [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- '--headless' "$work/err" && pass ||
     fail "no display: status $status, stderr $(cat "$work/err")"
+  ;;
+
+hack)
+  # a window made by someone else, as a screensaver daemon makes one
+  "$probe" window 400 300 >"$work/id" &
+  maker=$!
+  for _ in $(seq 100); do [ -s "$work/id" ] && break; sleep 0.05; done
+  id=$(cat "$work/id")
+  "$prog" --window-id "$id" --speed 2 >"$work/out" 2>"$work/err" &
+  show=$!
+  sleep 0.8
+  import -window root "$work/shot.png"
+  [ "$(pixel 300 150)" = "255,0,0" ] && pass || fail "the show draws inside the given window: $(pixel 300 150)"
+  xdotool mousemove 100 100 click 1 key a
+  sleep 0.3
+  running && pass || fail "the daemon's window takes no input from the show"
+  [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is left alone"
+  xdotool windowsize "$id" 600 400
+  sleep 0.8
+  import -window root "$work/shot.png"
+  [ "$(pixel 450 200)" = "255,0,0" ] && pass || fail "a resized window restarts the show at its new size: $(pixel 450 200)"
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  kill "$maker"
+
+  # after the end it starts again, from a fresh start
+  "$probe" window 64 48 >"$work/id" &
+  maker=$!
+  for _ in $(seq 100); do [ -s "$work/id" ] && break; sleep 0.05; done
+  "$prog" --window-id "$(cat "$work/id")" --speed max --log - >"$work/loop.log" 2>"$work/err" &
+  show=$!
+  for _ in $(seq 300); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
+  kill -TERM "$show"
+  ended "SIGTERM at full speed" 0
+  grep -A2 '^end$' "$work/loop.log" | head -n 3 | tr '\n' '|' | grep -q '^end|clear|scene 1|$' && pass ||
+    fail "the show starts again after its end: $(grep -c '^scene 1$' "$work/loop.log") starts"
+  kill "$maker"
+  ;;
+
+screens)
+  # two monitors of different sizes: each gets its own show, centred on it
+  start --all-screens
+  import -window root "$work/shot.png"
+  [ "$(pixel 600 298)" = "255,0,0" ] && pass || fail "the 800x600 monitor's show: $(pixel 600 298)"
+  [ "$(pixel 480 240)" = "255,0,0" ] && pass || fail "the 640x480 monitor's show: $(pixel 480 240)"
+  xdotool click 1
+  ended "a click ends every show" 0
+  ;;
+
+daemon)
+  # The real XScreenSaver daemon runs our hack. It will not run hacks as
+  # root, so it runs as a user of its own, with a copy of the program that
+  # user can reach.
+  user=curveshow-saver
+  id "$user" >/dev/null 2>&1 || useradd -m "$user"
+  home=$(getent passwd "$user" | cut -d: -f6)
+  chmod 755 "$work"
+  cp "$prog" "$work/curveshow"
+  chmod 755 "$work/curveshow"
+  printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "splash: False" "fade: False" \
+    "unfade: False" "programs: \"curveshow\" $work/curveshow --root \\n" >"$home/.xscreensaver"
+  chown "$user" "$home/.xscreensaver"
+  as_user() { runuser -u "$user" -- env HOME="$home" DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"; }
+  as_user xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
+  daemon=$!
+  for _ in $(seq 100); do as_user xscreensaver-command -time >/dev/null 2>&1 && break; sleep 0.1; done
+  as_user xscreensaver-command -activate >/dev/null 2>&1
+  for _ in $(seq 100); do pgrep -u "$user" -f "curveshow --root" >/dev/null && break; sleep 0.1; done
+  sleep 1.5
+  pgrep -u "$user" -f "curveshow --root" >/dev/null && pass || fail "the daemon started the hack: $(tail -5 "$work/daemon.log")"
+  import -window root "$work/shot.png"
+  [ "$(pixel 600 300)" = "255,0,0" ] && pass || fail "the show draws on the daemon's window: $(pixel 600 300)"
+  as_user xscreensaver-command -deactivate >/dev/null 2>&1
+  for _ in $(seq 100); do pgrep -u "$user" -f "curveshow --root" >/dev/null || break; sleep 0.1; done
+  if pgrep -u "$user" -f "curveshow --root" >/dev/null; then fail "the hack still runs after -deactivate"; else pass; fi
+  as_user xscreensaver-command -exit >/dev/null 2>&1
+  kill "$daemon" 2>/dev/null
+  wait "$daemon" 2>/dev/null
   ;;
 
 *)
