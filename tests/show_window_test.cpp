@@ -46,6 +46,10 @@ class FakeBackend final : public WindowBackend {
       scheduled.erase(scheduled.begin());
     }
   }
+  void SetOverlay(const Canvas* o, int x, int y) override {
+    overlay = o;
+    overlay_at = {x, y};
+  }
   double RefreshRate() const override { return 60; }
   void Block(nanoseconds d) override {
     now += d;
@@ -64,6 +68,8 @@ class FakeBackend final : public WindowBackend {
   int height = 48;
   std::vector<DirtyRect> monitors;
   const Canvas* presented = nullptr;
+  const Canvas* overlay = nullptr;
+  std::pair<int, int> overlay_at;
   bool shown = false;
   std::vector<bool> pointer_calls;
   int presents = 0;
@@ -220,6 +226,28 @@ TEST(ShowWindow, AForeignWindowTakesNoInputAndTheShowStartsAgain) {
   EXPECT_TRUE(backend.pointer_calls.empty()) << "the pointer is left alone";
   EXPECT_GT(form.Stats().steps, 5519542) << "ran past the end of the first show";
   EXPECT_GE(backend.long_blocks.size(), 4u) << "both pauses, in at least two shows";
+}
+
+// The frame rate is written on an overlay the backend lays over the window,
+// never into the picture the show draws.
+TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {
+  FakeBackend backend;
+  backend.width = 320;
+  backend.height = 240;
+  FrmMain form(backend, WindowSettings{}, 1);
+  form.ShowFrameRate();
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(1.2, WindowEvent::kClick);
+  form.Load();
+  ASSERT_NE(backend.overlay, nullptr);
+  const Canvas& overlay = *backend.overlay;
+  int lit = 0;
+  for (int y = 0; y < overlay.height(); ++y)
+    for (int x = 0; x < overlay.width(); ++x) lit += overlay.At(x, y) == Rgb(255, 255, 255);
+  EXPECT_GT(lit, 20) << "the overlay carries text";
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_NE(backend.presented->At(x, y), Rgb(255, 255, 255)) << x << "," << y;
 }
 
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {

@@ -42,6 +42,7 @@ int RunWindow(const Options& options) {
   const ShowMode mode = settings.foreign ? ShowMode::kForever : ShowMode::kOnce;
   std::unique_ptr<WindowBackend> backend = MakeWindowBackend();
   FrmMain form(*backend, settings, options.speed, mode);
+  if (options.fps) form.ShowFrameRate();
   if (!form.Create(&error)) {
     Complain(error);
     return kExitFailure;

@@ -20,6 +20,25 @@ constexpr std::uint8_t kDigits[10][kGlyphHeight] = {
     {07, 05, 07, 01, 07},  // 9
 };
 
+// The few other characters the frame-rate overlay writes.
+struct Letter {
+  char c;
+  std::uint8_t rows[kGlyphHeight];
+};
+constexpr Letter kLetters[] = {
+    {'.', {00, 00, 00, 00, 02}}, {'/', {01, 01, 02, 04, 04}}, {'e', {07, 04, 06, 04, 07}},
+    {'f', {03, 04, 06, 04, 04}}, {'p', {06, 05, 06, 04, 04}}, {'s', {03, 04, 02, 01, 06}},
+    {'t', {04, 06, 04, 04, 03}},
+};
+
+const std::uint8_t* Glyph(char c) {
+  if (c >= '0' && c <= '9') return kDigits[c - '0'];
+  for (const Letter& letter : kLetters) {
+    if (letter.c == c) return letter.rows;
+  }
+  return nullptr;
+}
+
 Box Intersect(const Box& a, const Box& b) {
   const int left = std::max(a.left, b.left);
   const int top = std::max(a.top, b.top);
@@ -44,8 +63,7 @@ void FillBox(Canvas& canvas, const Box& box, Colour colour) {
 
 void DrawDigits(Canvas& canvas, int x, int y, std::string_view digits, int scale, Colour colour, const Box& clip) {
   for (const char c : digits) {
-    if (c >= '0' && c <= '9') {
-      const auto& glyph = kDigits[c - '0'];
+    if (const std::uint8_t* glyph = Glyph(c)) {
       for (int row = 0; row < kGlyphHeight; ++row) {
         for (int col = 0; col < kGlyphWidth; ++col) {
           if (glyph[row] & (4 >> col)) {

@@ -1,5 +1,6 @@
-// A tiny built-in font of the ten digits, 3 x 5 pixels each, for labels that
-// the program draws on its own pictures (the scene numbers of a contact sheet).
+// A tiny built-in font of the ten digits and the few letters the frame-rate
+// overlay needs, 3 x 5 pixels each, for labels that the program draws on its
+// own pictures (the scene numbers of a contact sheet, the overlay).
 #pragma once
 
 #include <string_view>
@@ -23,7 +24,7 @@ int DigitsWidth(std::string_view digits, int scale);
 
 // Draws the digits with the top-left corner of the first at (x, y), each font
 // pixel a scale x scale block. Only what falls inside clip is drawn;
-// characters other than digits leave a gap.
+// characters the font lacks (a space, say) leave a gap.
 void DrawDigits(Canvas& canvas, int x, int y, std::string_view digits, int scale, Colour colour, const Box& clip);
 
 // Fills the part of the box that lies on the canvas.

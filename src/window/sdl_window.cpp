@@ -98,12 +98,27 @@ class SdlBackend final : public WindowBackend {
     if (!surface_) return;
     rects_.clear();
     for (const DirtyRect& area : areas) {
-      const DirtyRect a = Clip(area, canvas);
+      const DirtyRect a = Clip(area, std::min(canvas.width(), surface_->w), std::min(canvas.height(), surface_->h));
       if (a.empty()) continue;
-      Convert(canvas, a);
+      Convert(canvas, a, 0, 0);
       rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
     }
+    if (overlay_) {
+      // drawn over whatever the canvas put there this frame
+      const DirtyRect a = Clip({overlay_x_, overlay_y_, overlay_x_ + overlay_->width(), overlay_y_ + overlay_->height()},
+                               surface_->w, surface_->h);
+      if (!a.empty()) {
+        Convert(*overlay_, a, overlay_x_, overlay_y_);
+        rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
+      }
+    }
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+
+  void SetOverlay(const Canvas* overlay, int x, int y) override {
+    overlay_ = overlay;
+    overlay_x_ = x;
+    overlay_y_ = y;
   }
 
   void PollEvents(std::vector<WindowEvent>* events) override {
@@ -265,30 +280,30 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
-  DirtyRect Clip(const DirtyRect& area, const Canvas& canvas) const {
-    return {std::max(area.left, 0), std::max(area.top, 0),
-            std::min({area.right, canvas.width(), surface_->w}),
-            std::min({area.bottom, canvas.height(), surface_->h})};
+  static DirtyRect Clip(const DirtyRect& area, int width, int height) {
+    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width), std::min(area.bottom, height)};
   }
 
   // The canvas holds 0x00BBGGRR; the window surface is almost always
   // 0x00RRGGBB, which needs only red and blue swapped.
-  void Convert(const Canvas& canvas, const DirtyRect& a) {
+  // Copies the window area a from the canvas, whose top-left corner lies at
+  // (origin_x, origin_y) of the window.
+  void Convert(const Canvas& canvas, const DirtyRect& a, int origin_x, int origin_y) {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     const bool xrgb = surface_->format->BytesPerPixel == 4 && surface_->format->Rmask == 0x00ff0000 &&
                       surface_->format->Gmask == 0x0000ff00 && surface_->format->Bmask == 0x000000ff;
     for (int y = a.top; y < a.bottom; ++y) {
-      const Colour* src = canvas.pixels() + static_cast<std::size_t>(y) * canvas.width();
+      const Colour* src = canvas.pixels() + static_cast<std::size_t>(y - origin_y) * canvas.width();
       auto* row = static_cast<Uint8*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
       if (xrgb) {
         auto* dst = reinterpret_cast<Uint32*>(row);
         for (int x = a.left; x < a.right; ++x) {
-          const Colour c = src[x];
+          const Colour c = src[x - origin_x];
           dst[x] = (c & 0x0000ff00) | (c & 0xff) << 16 | (c >> 16 & 0xff);
         }
       } else {
         for (int x = a.left; x < a.right; ++x) {
-          const Colour c = src[x];
+          const Colour c = src[x - origin_x];
           const Uint32 pixel = SDL_MapRGB(surface_->format, RedOf(c), GreenOf(c), BlueOf(c));
           std::memcpy(row + static_cast<std::size_t>(x) * surface_->format->BytesPerPixel, &pixel,
                       surface_->format->BytesPerPixel);
@@ -303,6 +318,9 @@ class SdlBackend final : public WindowBackend {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   std::vector<SDL_Rect> rects_;
+  const Canvas* overlay_ = nullptr;
+  int overlay_x_ = 0;
+  int overlay_y_ = 0;
 };
 
 }  // namespace

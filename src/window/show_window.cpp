@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "window/label_font.h"
 
 namespace curveshow {
 namespace {
@@ -202,8 +205,35 @@ void FrmMain::Present() {
   const Clock::time_point now = backend_.Now();
   dirty_rects_.clear();
   dirty_->Take(&dirty_rects_);
-  if (!dirty_rects_.empty()) backend_.Present(*canvas_, dirty_rects_);
+  const bool overlay_changed = show_frame_rate_ && UpdateOverlay(now);
+  if (!dirty_rects_.empty() || overlay_changed) backend_.Present(*canvas_, dirty_rects_);
   RecordFrame(now);
+}
+
+// Twice a second: frames and steps per second since the last update.
+bool FrmMain::UpdateOverlay(Clock::time_point now) {
+  ++overlay_frames_;
+  const double seconds = std::chrono::duration<double>(now - overlay_since_).count();
+  if (overlay_ && seconds < 0.5) return false;
+  char text[64];
+  if (overlay_) {
+    std::snprintf(text, sizeof text, "%.1f fps %.0f steps/s", static_cast<double>(overlay_frames_) / seconds,
+                  static_cast<double>(steps_ - overlay_steps_) / seconds);
+  } else {
+    std::snprintf(text, sizeof text, "0.0 fps 0 steps/s");
+  }
+  constexpr int kScale = 2;
+  constexpr int kMargin = 3;
+  const int width = DigitsWidth(text, kScale) + 2 * kMargin;
+  const int height = kGlyphHeight * kScale + 2 * kMargin;
+  if (!overlay_ || overlay_->width() != width) overlay_ = std::make_unique<Canvas>(width, height);
+  overlay_->Fill(kBlack);
+  DrawDigits(*overlay_, kMargin, kMargin, text, kScale, Rgb(255, 255, 255), {0, 0, width, height});
+  backend_.SetOverlay(overlay_.get(), 8, 8);
+  overlay_since_ = now;
+  overlay_frames_ = 0;
+  overlay_steps_ = steps_;
+  return true;
 }
 
 void FrmMain::RecordFrame(Clock::time_point now) {

@@ -62,6 +62,10 @@ class WindowBackend {
   virtual void ShowPointer(bool visible) = 0;
   // Puts the given parts of the canvas on the screen.
   virtual void Present(const Canvas& canvas, std::span<const DirtyRect> areas) = 0;
+  // A small picture kept on top of the window with its top-left corner at
+  // (x, y), put on the screen with every Present; null removes it. Backends
+  // that cannot show one ignore it.
+  virtual void SetOverlay(const Canvas* /*overlay*/, int /*x*/, int /*y*/) {}
   // Appends the events that arrived since the last call; never blocks.
   virtual void PollEvents(std::vector<WindowEvent>* events) = 0;
   // The display's refresh rate in hertz, or 0 if unknown.
@@ -141,6 +145,10 @@ class FrmMain final : public Surface {
 
   PaceStats Stats() const;
 
+  // Shows the frame rate and the steps per second in the top-left corner,
+  // on top of the picture and never in it.
+  void ShowFrameRate() { show_frame_rate_ = true; }
+
   // Surface: the first pane.
   void Cls() override { panes_[0]->Cls(); }
   void Line(int x0, int y0, int x1, int y1, Colour colour) override { panes_[0]->Line(x0, y0, x1, y1, colour); }
@@ -174,6 +182,7 @@ class FrmMain final : public Surface {
   void Present();
   void HandleEvents();
   void RecordFrame(Clock::time_point now);
+  bool UpdateOverlay(Clock::time_point now);
   std::int64_t StepsDueBy(Clock::time_point when) const;
 
   WindowBackend& backend_;
@@ -200,6 +209,12 @@ class FrmMain final : public Surface {
   Clock::time_point last_present_{};
   std::vector<float> frame_ms_;
   double first_frame_ms_ = -1;
+
+  bool show_frame_rate_ = false;
+  std::unique_ptr<Canvas> overlay_;
+  Clock::time_point overlay_since_{};
+  std::int64_t overlay_frames_ = 0;
+  std::int64_t overlay_steps_ = 0;
 };
 
 }  // namespace curveshow
