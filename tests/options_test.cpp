@@ -64,7 +64,7 @@ TEST(Options, RecordingsAndContactSheetsParse) {
   EXPECT_EQ(defaults.from_scene, 1);
   // GIFs are held whole while their palette is chosen: small ones pass.
   EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--headless", "--size", "320x240", "--record", "a.gif"})));
-  EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--from-scene", "7", "--until-scene", "7"})));
+  EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--headless", "--from-scene", "7", "--until-scene", "7"})));
 }
 
 TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
@@ -94,8 +94,9 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--headless", "--record", "show.mp4", "--frame-rate", "121"}, "1 to 120"},
       {{"--headless", "--record", "show.mp4", "--frame-rate", "29.97"}, "1 to 120"},
       {{"--headless", "--frame-rate", "30"}, "--frame-rate goes with --record"},
-      {{"--from-scene", "8", "--until-scene", "7"}, "--from-scene 8 comes after --until-scene 7"},
+      {{"--headless", "--from-scene", "8", "--until-scene", "7"}, "--from-scene 8 comes after --until-scene 7"},
       {{"--from-scene", "21"}, "1 to 20"},
+      {{"--from-scene", "5"}, "--from-scene goes with --headless"},
       {{"--contact-sheet", "s.png"}, "--contact-sheet goes with --headless"},
   };
   for (const auto& c : cases) {

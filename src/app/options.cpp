@@ -191,6 +191,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
   if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
   if (o.png_path == "-" ) return UsageError{"--png needs a file name"};
+  // The window always plays from the start; only outputs can start later.
+  if (o.from_scene > 1 && !o.headless) return UsageError{"--from-scene goes with --headless"};
   if (o.from_scene > o.until_scene) {
     return UsageError{"--from-scene " + std::to_string(o.from_scene) + " comes after --until-scene " +
                       std::to_string(o.until_scene)};
