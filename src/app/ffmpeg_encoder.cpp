@@ -40,6 +40,9 @@ FfmpegEncoder::FfmpegEncoder(int width, int height)
       rgb_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0) {}
 
 bool FfmpegEncoder::Start(const std::vector<std::string>& arguments, int output_fd, std::string* error) {
+  // A write to an ffmpeg that has failed must come back as an error we can
+  // report, not end the program with its temporary file in place.
+  std::signal(SIGPIPE, SIG_IGN);
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     *error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);

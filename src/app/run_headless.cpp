@@ -74,9 +74,6 @@ int RunHeadless(const Options& options) {
   }
   std::unique_ptr<Recording> recorder;
   if (recording) {
-    // A write to an ffmpeg that has failed must come back as an error we can
-    // report, not end the program with its temporary file in place.
-    std::signal(SIGPIPE, SIG_IGN);
     recorder = std::make_unique<Recording>();
     if (!recorder->Start(options, size, &error)) {
       Complain(error);
