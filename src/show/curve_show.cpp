@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "show/trig.h"
+
 namespace curveshow {
 namespace {
 
@@ -142,8 +144,8 @@ void CurveShow::SeedPen(const Scene& scene, const Action& seed) {
   const double r = s.InnerR;
   const double R = s.OuterR;
   const double ms = seed.seed_frequency;
-  const std::int32_t sx = ToInt32(s.CenterX + (r * std::cos(ms * theta) + R * std::cos(scene.f * tau)));
-  const std::int32_t sy = ToInt32(s.CenterY + (r * std::sin(ms * theta) + R * std::sin(scene.f * tau)));
+  const std::int32_t sx = ToInt32(s.CenterX + (r * Cos(ms * theta) + R * Cos(scene.f * tau)));
+  const std::int32_t sy = ToInt32(s.CenterY + (r * Sin(ms * theta) + R * Sin(scene.f * tau)));
   s.Pen[0] = NarrowToInt16(sx);
   s.Pen[1] = NarrowToInt16(sy);
 }
@@ -159,8 +161,8 @@ void CurveShow::TraceStep(const Scene& scene) {
   const double lagged = t + static_cast<double>(s.Drift);
   const double r = s.InnerR;
   const double R = s.OuterR;
-  s.x = ToInt32(s.CenterX + (r * std::cos(scene.mx * lagged) + R * std::cos(scene.f * t)));
-  s.y = ToInt32(s.CenterY + (r * std::sin(scene.my * lagged) + R * std::sin(scene.f * t)));
+  s.x = ToInt32(s.CenterX + (r * Cos(scene.mx * lagged) + R * Cos(scene.f * t)));
+  s.y = ToInt32(s.CenterY + (r * Sin(scene.my * lagged) + R * Sin(scene.f * t)));
 
   const Colour colour =
       scene.colour.kind == ColourRule::Kind::kRamp ? RampColour(s.t) : scene.colour.value;
@@ -173,8 +175,8 @@ void CurveShow::FigureStep(const Scene& scene) {
   ShowState& s = state_;
   const double t = s.t;
   const double R = s.OuterR;
-  s.x = ToInt32(s.CenterX + (std::cos(scene.a * t) + std::sin(3.005 * t)) * R);
-  s.y = ToInt32(s.CenterY + (std::cos(2.005 * t) - std::sin(2 * t)) * R);
+  s.x = ToInt32(s.CenterX + (Cos(scene.a * t) + Sin(3.005 * t)) * R);
+  s.y = ToInt32(s.CenterY + (Cos(2.005 * t) - Sin(2 * t)) * R);
 
   Colour colour = scene.colour.value;
   switch (scene.colour.kind) {
