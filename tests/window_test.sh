@@ -40,6 +40,15 @@ start() {
   sleep 0.3
 }
 running() { kill -0 "$show" 2>/dev/null; }
+# make_window W H : a window of someone else's, as a screensaver daemon makes
+# one; sets maker (its process) and id
+make_window() {
+  "$probe" window "$1" "$2" >"$work/id" &
+  maker=$!
+  for _ in $(seq 200); do [ -s "$work/id" ] && break; sleep 0.05; done
+  id=$(cat "$work/id")
+  [ -n "$id" ] || fail "the test's own window did not appear"
+}
 # ended NAME WANT_STATUS : the show is gone within a few seconds with that status
 ended() {
   local i
@@ -112,11 +121,7 @@ lifecycle)
   ;;
 
 hack)
-  # a window made by someone else, as a screensaver daemon makes one
-  "$probe" window 400 300 >"$work/id" &
-  maker=$!
-  for _ in $(seq 100); do [ -s "$work/id" ] && break; sleep 0.05; done
-  id=$(cat "$work/id")
+  make_window 400 300
   "$prog" --window-id "$id" --speed 2 >"$work/out" 2>"$work/err" &
   show=$!
   sleep 0.8
@@ -135,10 +140,8 @@ hack)
   kill "$maker"
 
   # after the end it starts again, from a fresh start
-  "$probe" window 64 48 >"$work/id" &
-  maker=$!
-  for _ in $(seq 100); do [ -s "$work/id" ] && break; sleep 0.05; done
-  "$prog" --window-id "$(cat "$work/id")" --speed max --log - >"$work/loop.log" 2>"$work/err" &
+  make_window 64 48
+  "$prog" --window-id "$id" --speed max --log - >"$work/loop.log" 2>"$work/err" &
   show=$!
   for _ in $(seq 300); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
   kill -TERM "$show"
