@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 
@@ -50,12 +51,18 @@ class SdlBackend final : public WindowBackend {
       width = desktop.w;
       height = desktop.h;
     } else if (settings.full_screen) {
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
-      SDL_DisplayMode mode;
-      if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        width = mode.w;
-        height = mode.h;
-      }
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+      SDL_Rect display{0, 0, 0, 0};
+      SDL_GetDisplayBounds(0, &display);
+      x = display.x;
+      y = display.y;
+      width = display.w;
+      height = display.h;
+      // A window manager is asked for the full-screen state, which keeps
+      // panels and docks off the show. Without one there is nobody to ask,
+      // and SDL would wait a tenth of a second for an answer before the
+      // first frame: a borderless window over the display is full screen.
+      if (WindowManagerRunning()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window_ = SDL_CreateWindow(settings.caption, x, y, std::max(width, 1), std::max(height, 1), flags);
     if (!window_) {
@@ -190,6 +197,26 @@ class SdlBackend final : public WindowBackend {
     }
     *error = "cannot open a window: " + why + "; use --headless to render without a display";
     return false;
+  }
+
+  static bool WindowManagerRunning() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool running = false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                             &count, &after, &data) == Success) {
+        running = type == XA_WINDOW && count == 1;
+      }
+      if (data) XFree(data);
+    }
+    XCloseDisplay(display);
+    return running;
   }
 
   // The monitors on the desktop. On X11 the server's Xinerama heads are the
