@@ -88,14 +88,13 @@ bool Recording::Start(const Options& options, Size size, std::string* error) {
                                          size.height, options.frame_rate, "file:/dev/fd/3");
   encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height);
   if (!encoder_->Start(arguments, fileno(file_.stream()), error)) return false;
-  clock_.emplace(options.speed, options.frame_rate);
   if (isatty(STDERR_FILENO)) progress_.emplace(stderr, RecordingFrames(options));
   return true;
 }
 
 Surface& Recording::Watch(Surface& inner, Canvas& canvas) {
-  recorder_.emplace(inner, canvas, *encoder_, *clock_, options_.from_scene, options_.until_scene,
-                    progress_ ? &*progress_ : nullptr);
+  recorder_.emplace(inner, canvas, *encoder_, FrameClock(options_.speed, options_.frame_rate), options_.from_scene,
+                    options_.until_scene, progress_ ? &*progress_ : nullptr);
   return *recorder_;
 }
 

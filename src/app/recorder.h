@@ -87,7 +87,6 @@ class Recording {
   Size size_;
   OutputFile file_;
   std::unique_ptr<FfmpegEncoder> encoder_;
-  std::optional<FrameClock> clock_;
   std::optional<ProgressBar> progress_;
   std::optional<Recorder> recorder_;
   std::chrono::steady_clock::time_point start_;
