@@ -2,12 +2,19 @@
 // it no console of its own and the full-screen show starts without a black
 // box behind it. What it has to say still reaches the user: on the console
 // it was started from, if any, or else in a message box when it ends.
+//
+// A GUI program started without redirection has no standard handles, and
+// the C runtime, which sets up stdout and stderr before main, then marks
+// them unusable for good. So such a start plays the show in a second copy of
+// the program, started with real handles: the console's, or pipes that this
+// copy reads for the message box.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,93 +29,155 @@ bool HasDestination(DWORD which) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-// Whatever is written to standard output and error that has nowhere to go,
-// gathered through a pipe for a message box. A reader thread drains the
-// pipe as it fills, keeping only the start: a draw-call log sent to '-'
+// The read end of a pipe, drained by a thread as the other copy writes, so
+// that it never blocks; only the start is kept. A draw-call log sent to '-'
 // with no console is hundreds of megabytes that nobody will read.
-class Capture {
+class PipeReader {
  public:
   static constexpr std::size_t kKept = 16 * 1024;
 
-  bool Start() {
-    int fds[2];
-    if (_pipe(fds, 64 * 1024, _O_BINARY | _O_NOINHERIT) != 0) return false;
-    read_fd_ = fds[0];
-    write_fd_ = fds[1];
-    reader_ = std::thread([this] {
+  ~PipeReader() {
+    if (thread_.joinable()) thread_.join();
+    if (read_) CloseHandle(read_);
+  }
+
+  // Makes the pipe; *write_end is inheritable, for the other copy.
+  bool Open(HANDLE* write_end) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&read_, write_end, &inherit, 0)) return false;
+    SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+    thread_ = std::thread([this] {
       char buffer[4096];
-      for (;;) {
-        const int got = _read(read_fd_, buffer, sizeof buffer);
-        if (got <= 0) break;
-        const std::size_t room = kKept - std::min(kKept, text_.size());
-        text_.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+      DWORD got = 0;
+      while (ReadFile(read_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        total_ += got;
+        text_.append(buffer, std::min<std::size_t>(got, kKept - std::min(kKept, text_.size())));
       }
     });
     return true;
   }
 
-  // Puts the stream's descriptor on the pipe.
-  void Take(std::FILE* stream) {
-    std::fflush(stream);
-    _dup2(write_fd_, _fileno(stream));
-  }
-
-  // Closes every way into the pipe and returns what came through it.
-  std::string Finish(std::FILE* taken1, std::FILE* taken2) {
-    for (std::FILE* stream : {taken1, taken2}) {
-      if (!stream) continue;
-      std::fflush(stream);
-      _close(_fileno(stream));
-    }
-    _close(write_fd_);
-    reader_.join();
-    _close(read_fd_);
-    return text_;
+  // Everything that came through, once every write end is closed; empty if
+  // it was too long to be a message.
+  std::string Text() {
+    if (thread_.joinable()) thread_.join();
+    return total_ <= kKept ? text_ : std::string();
   }
 
  private:
-  int read_fd_ = -1;
-  int write_fd_ = -1;
-  std::thread reader_;
+  HANDLE read_ = nullptr;
+  std::thread thread_;
   std::string text_;
+  std::size_t total_ = 0;
 };
 
-void ShowMessageBox(const std::string& text, int status) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+void ShowMessageBox(std::string text, DWORD status) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
   const UINT icon = status == kExitOk ? MB_ICONINFORMATION : MB_ICONERROR;
   MessageBoxW(nullptr, wide.c_str(), L"curveshow", MB_OK | icon | MB_SETFOREGROUND);
+}
+
+// An inheritable copy of one of this copy's standard handles, or null.
+HANDLE InheritableStdHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+// Plays the show in a second copy of this program whose standard output
+// and error lead to the console or to pipes; returns its exit status.
+bool RunSecondCopy(DWORD* status) {
+  const bool console = AttachConsole(ATTACH_PARENT_PROCESS);
+  // Ctrl-C at the console is for the copy that plays; this one waits for it.
+  if (console) SetConsoleCtrlHandler(nullptr, TRUE);
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  PipeReader out_pipe, err_pipe;
+  HANDLE handles[3] = {InheritableStdHandle(STD_INPUT_HANDLE), nullptr, nullptr};
+  PipeReader* readers[3] = {nullptr, &out_pipe, &err_pipe};
+  const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 1; i < 3; ++i) {
+    if (HasDestination(which[i])) {
+      handles[i] = InheritableStdHandle(which[i]);
+    } else if (console) {
+      handles[i] = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherit, OPEN_EXISTING, 0, nullptr);
+      if (handles[i] == INVALID_HANDLE_VALUE) handles[i] = nullptr;
+    } else if (!readers[i]->Open(&handles[i])) {
+      handles[i] = nullptr;
+    }
+  }
+
+  // Without both, the other copy would start a third, and so on.
+  if (!handles[1] || !handles[2]) {
+    for (HANDLE handle : handles) {
+      if (handle) CloseHandle(handle);
+    }
+    return false;
+  }
+
+  STARTUPINFOW startup{};
+  GetStartupInfoW(&startup);  // how the user asked for the window to be shown
+  startup.dwFlags |= STARTF_USESTDHANDLES;
+  startup.hStdInput = handles[0];
+  startup.hStdOutput = handles[1];
+  startup.hStdError = handles[2];
+  wchar_t path[MAX_PATH * 4];
+  const DWORD path_length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+  std::wstring command_line = GetCommandLineW();
+  PROCESS_INFORMATION process{};
+  const bool started = path_length > 0 && path_length < std::size(path) &&
+                       CreateProcessW(path, command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                      nullptr, &startup, &process);
+  for (HANDLE handle : handles) {
+    if (handle) CloseHandle(handle);  // the pipes end when the other copy ends
+  }
+  if (!started) return false;
+
+  // The other copy goes when this one does, even if this one is ended by
+  // force; and it may take the foreground that the user gave this one.
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    AssignProcessToJobObject(job, process.hProcess);
+  }
+  AllowSetForegroundWindow(process.dwProcessId);
+  ResumeThread(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (job) CloseHandle(job);
+
+  // Errors first; what went to standard output (--help, --version) after.
+  std::string text = err_pipe.Text();
+  const std::string out = out_pipe.Text();
+  if (!out.empty()) text += (text.empty() ? "" : "\n") + out;
+  if (!text.empty()) ShowMessageBox(text, *status);
+  return true;
 }
 
 }  // namespace
 }  // namespace curveshow
 
 int main(int argc, char** argv) {
-  using curveshow::Capture;
-  const bool has_out = curveshow::HasDestination(STD_OUTPUT_HANDLE);
-  const bool has_err = curveshow::HasDestination(STD_ERROR_HANDLE);
-  // Started from a console without redirection: write to that console.
-  const bool console = (!has_out || !has_err) && AttachConsole(ATTACH_PARENT_PROCESS);
-  if (console) {
-    if (!has_out) std::freopen("CONOUT$", "w", stdout);
-    if (!has_err) std::freopen("CONOUT$", "w", stderr);
-  }
-  Capture capture;
-  const bool capturing = !console && (!has_out || !has_err) && capture.Start();
-  if (capturing) {
-    if (!has_out) capture.Take(stdout);
-    if (!has_err) capture.Take(stderr);
+  if (!curveshow::HasDestination(STD_OUTPUT_HANDLE) || !curveshow::HasDestination(STD_ERROR_HANDLE)) {
+    DWORD status = curveshow::kExitFailure;
+    if (curveshow::RunSecondCopy(&status)) return static_cast<int>(status);
+    // No second copy could be had: play here, with nowhere to write to.
   }
   // The draw-call log on standard output must be the same bytes as on
   // Linux: no '\n' may become "\r\n" on the way out.
   _setmode(_fileno(stdout), _O_BINARY);
-
-  const int status = curveshow::Main(argc, argv);
-
-  if (capturing) {
-    const std::string text = capture.Finish(has_out ? nullptr : stdout, has_err ? nullptr : stderr);
-    if (!text.empty()) curveshow::ShowMessageBox(text, status);
-  }
-  return status;
+  return curveshow::Main(argc, argv);
 }

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The Windows program under wine: its file as Windows sees it, the command
+# line, the draw-call log against the same pinned hashes as the Linux build,
+# PNGs through WIC, the show window on an Xvfb screen, and the message box
+# that stands in for a console.
+# Usage: windows_test.sh WINDOWS_BUILD_DIR LINUX_PROGRAM X11_PROBE
+#   WINDOWS_BUILD_DIR holds curveshow.exe and win_probe.exe; LINUX_PROGRAM
+#   is the Linux build's curveshow, for pictures to compare with.
+# Wine keeps its prefix in WINDOWS_BUILD_DIR/wine, made on first use.
+set -u
+build=$(cd "$1" && pwd)
+linux=$2
+x11_probe=$3
+here=$(cd "$(dirname "$0")" && pwd)
+exe=$build/curveshow.exe
+probe=$build/win_probe.exe
+work=$(mktemp -d)
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+check() { if eval "$2"; then pass; else fail "$1"; fi; }
+
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A private X server of 1024x768, as for the Linux window tests: the show's
+# centre is (512, 384) and scene 1's first segment starts at (768, 384).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+cleanup() {
+  [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1 || { echo "windows_test.sh: cannot make a wine prefix"; exit 1; }
+fi
+
+# --- The file: version record, a GUI program, and no DLL beside it ----------
+pe=$(/usr/bin/python3 - "$exe" <<'EOF'
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+strings = {}
+for info in getattr(pe, "FileInfo", []):
+    for entry in info:
+        for table in getattr(entry, "StringTable", []):
+            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+fixed = pe.VS_FIXEDFILEINFO[0]
+def quad(ms, ls): return "%d.%d.%d.%d" % (ms >> 16, ms & 0xffff, ls >> 16, ls & 0xffff)
+print("file", strings.get("FileVersion"), quad(fixed.FileVersionMS, fixed.FileVersionLS))
+print("product", strings.get("ProductVersion"), quad(fixed.ProductVersionMS, fixed.ProductVersionLS),
+      strings.get("ProductName"))
+print("description", bool(strings.get("FileDescription")))
+print("subsystem", pe.OPTIONAL_HEADER.Subsystem)
+print("dlls", " ".join(sorted(e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT)))
+EOF
+)
+check "version record: $pe" '[ "$(sed -n 1p <<<"$pe")" = "file 1.00.0003 1.0.0.3" ] &&
+  [ "$(sed -n 2p <<<"$pe")" = "product 1.00.0003 1.0.0.3 curveshow" ] && [ "$(sed -n 3p <<<"$pe")" = "description True" ]'
+check "a GUI program: $pe" '[ "$(sed -n 4p <<<"$pe")" = "subsystem 2" ]'
+# Only DLLs that every Windows has: no C++ runtime, threads or libpng beside it.
+dlls=$(sed -n 5p <<<"$pe")
+extra=$(tr ' ' '\n' <<<"${dlls#dlls }" | grep -v -x -E 'kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|ole32.dll|winmm.dll|advapi32.dll|shell32.dll|windowscodecs.dll')
+check "imports beyond Windows' own DLLs: $extra" '[ -z "$extra" ]'
+
+# --- The command line -------------------------------------------------------
+run() {  # run WANT_STATUS ARGS... : the program under wine, stdout and stderr kept
+  local want=$1
+  shift
+  wine "$exe" "$@" >"$work/out" 2>"$work/err.crlf"
+  status=$?
+  tr -d '\r' <"$work/err.crlf" >"$work/err"  # stderr is text, with Windows' line ends
+  [ "$status" -eq "$want" ] || { fail "$*: exit status $status, want $want; stderr: $(head -c 300 "$work/err")"; return 1; }
+}
+run 0 --version && check "--version: $(od -c "$work/out" | head -2)" \
+  '[ "$(od -An -c "$work/out" | tr -s " ")" = "$(printf "curveshow 1.00.0003\n" | od -An -c | tr -s " ")" ]'
+run 2 --bogus && check "usage error: $(cat "$work/err")" \
+  '[ "$(cat "$work/err")" = "curveshow: unknown option '"'"'--bogus'"'"' (see --help)" ]'
+run 3 --headless --size 1x480 && check "fault: $(cat "$work/err")" \
+  '[ "$(cat "$work/err")" = "curveshow: run-time fault in scene 5, step 1: division by zero" ]'
+run 1 --headless --size 64x48 --record "$work/v.mp4" && check "--record: $(cat "$work/err")" \
+  'grep -q "not available in this build" "$work/err" && [ -z "$(ls "$work" | grep v.mp4)" ]'
+
+# The whole log, streamed through standard output, against the hashes the
+# Linux build is pinned to (tests/cli_test.sh holds them).
+for size in 640x480 1920x1080; do
+  read -r lines sum < <(awk -v s="$size" '$1 == "check_log" && $2 == s {print $3, $4}' "$here/cli_test.sh")
+  wine "$exe" --headless --size "$size" --log - >"$work/g.log"
+  got_lines=$(wc -l <"$work/g.log")
+  got=$(sha256sum "$work/g.log" | cut -d' ' -f1)
+  rm -f "$work/g.log"
+  check "$size log: $got_lines lines, sha256 $got; want $lines, $sum" \
+    '[ -n "$sum" ] && [ "$got" = "$sum" ] && [ "$got_lines" = "$lines" ]'
+done
+
+# A PNG through WIC: 8-bit RGB, and the same pixels as the Linux build's.
+run 0 --headless --size 640x480 --until-scene 7 --png "$work/w.png"
+"$linux" --headless --size 640x480 --until-scene 7 --png "$work/l.png"
+header=$(od -An -tx1 -j 24 -N 2 "$work/w.png" | tr -d ' ')
+check "PNG header (bit depth, colour type): $header" '[ "$header" = "0802" ]'
+differ=$(compare -metric AE "$work/w.png" "$work/l.png" null: 2>&1)
+check "PNG pixels differing from the Linux build's: $differ" '[ "$differ" = "0" ]'
+
+# --- The show window --------------------------------------------------------
+start() {  # start ARGS... : the show in the background, and its window's look
+  wine "$exe" "$@" >"$work/out" 2>"$work/err" &
+  show=$!
+  form=$(wine "$probe" form | tr -d '\r')
+  sleep 0.5
+}
+running() { kill -0 "$show" 2>/dev/null; }
+ended() {  # ended NAME : gone within a few seconds, with status 0
+  local i
+  for i in $(seq 150); do running || break; sleep 0.1; done
+  if running; then
+    fail "$1: still running"
+    kill "$show"
+  fi
+  wait "$show"
+  local status=$?
+  show=
+  [ "$status" -eq 0 ] && pass || fail "$1: exit status $status, want 0; stderr: $(cat "$work/err")"
+}
+pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
+
+start --log "$work/show.log"
+check "a borderless tool window over the whole screen: $form" '[ "$form" = "popup tool 0 0 1024 768 1024x768" ]'
+xdotool mousemove 300 200
+sleep 0.2
+check "the pointer is hidden while the show runs" '[ "$("$x11_probe" pointer)" = hidden ]'
+import -window root "$work/shot.png"
+check "scene 1's red at (768,384): $(pixel 768 384)" '[ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 767 383)" = "0,0,0" ]'
+xdotool key Right F5 shift Home Next
+sleep 0.5
+check "keys that produce no character do not stop the show" running
+xdotool click 1
+ended "a click"
+check "log: $(sed -n 3p "$work/show.log")" '[ "$(sed -n 3p "$work/show.log")" = "line 768 384 768 382 255" ]'
+check "the pointer is back after the show" '[ "$("$x11_probe" pointer)" = visible ]'
+
+for key in a Escape; do
+  start
+  xdotool key "$key"
+  ended "key $key"
+done
+
+start --window 320x240 --log "$work/small.log"
+check "--window 320x240: $form" '[ "${form%% *}" = overlapped ] && [ "${form##* }" = 320x240 ]'
+wine "$probe" close
+ended "a close request (WM_CLOSE)"
+check "drawn at 320x240: $(sed -n 3p "$work/small.log")" '[[ "$(sed -n 3p "$work/small.log")" == "line 240 120 "* ]]'
+
+# --- No console: messages in a box ------------------------------------------
+# 'start /unix' gives the program no standard handles, as Explorer does.
+box() {  # box WANT_STATUS ARGS... : what the box said is in $said
+  local want=$1
+  shift
+  wine start /wait /unix "$exe" "$@" >/dev/null 2>&1 &
+  local starter=$!
+  said=$(wine "$probe" messagebox | tr -d '\r')
+  # a box the probe cannot find would wait for its OK for ever
+  [ -n "$said" ] || { sleep 1; kill -0 "$starter" 2>/dev/null && wineserver -k; }
+  wait "$starter"
+  local status=$?
+  [ "$status" -eq "$want" ] && pass || fail "$* without a console: exit status $status, want $want"
+}
+box 3 --headless --size 1x480
+check "the fault in a box: $said" '[ "$said" = "curveshow: run-time fault in scene 5, step 1: division by zero" ]'
+box 0 --version
+check "--version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
