@@ -5,38 +5,38 @@
 
 namespace curveshow {
 namespace {
+
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kLongestLine = 128;
+
+// Five million lines go through these in a full show, so each line is put
+// together through one local pointer after one check for room, with words of
+// known length and no loop over its numbers.
+template <std::size_t N>
+char* PutWord(char* p, const char (&word)[N]) {
+  std::memcpy(p, word, N - 1);
+  return p + N - 1;
+}
+
+// " N"; at most 12 characters for the int and unsigned values the log has.
+template <typename Integer>
+char* PutNumber(char* p, Integer value) {
+  *p++ = ' ';
+  return std::to_chars(p, p + 11, value).ptr;
+}
+
 }  // namespace
 
 LogWriter::LogWriter(std::FILE* out) : out_(out), buffer_(new char[kBufferSize]) {}
 
 LogWriter::~LogWriter() { Flush(); }
 
-void LogWriter::Reserve(std::size_t bytes) {
-  if (used_ + bytes <= kBufferSize) return;
-  if (std::fwrite(buffer_.get(), 1, used_, out_) != used_) failed_ = true;
-  used_ = 0;
-}
-
-void LogWriter::Word(const char* text) {
-  const std::size_t n = std::strlen(text);
-  Reserve(n + kLongestLine);
-  std::memcpy(buffer_.get() + used_, text, n);
-  used_ += n;
-}
-
-void LogWriter::Number(long long value) {
-  Reserve(kLongestLine);
-  char* p = buffer_.get() + used_;
-  *p++ = ' ';
-  p = std::to_chars(p, buffer_.get() + kBufferSize, value).ptr;
-  used_ = static_cast<std::size_t>(p - buffer_.get());
-}
-
-void LogWriter::EndLine() {
-  Reserve(1);
-  buffer_[used_++] = '\n';
+char* LogWriter::Reserve(std::size_t bytes) {
+  if (used_ + bytes > kBufferSize) {
+    if (std::fwrite(buffer_.get(), 1, used_, out_) != used_) failed_ = true;
+    used_ = 0;
+  }
+  return buffer_.get() + used_;
 }
 
 bool LogWriter::Flush() {
@@ -46,56 +46,78 @@ bool LogWriter::Flush() {
   return !failed_;
 }
 
+char* DrawLog::PutColour(char* p, Colour colour) {
+  if (colour == colour_ && colour_size_ != 0) {
+    std::memcpy(p, colour_text_, sizeof colour_text_);
+    return p + colour_size_;
+  }
+  char* const start = p;
+  p = PutNumber(p, colour);
+  colour_ = colour;
+  colour_size_ = static_cast<std::size_t>(p - start);
+  std::memcpy(colour_text_, start, colour_size_);
+  return p;
+}
+
+void DrawLog::WordAndNumber(const char* word, int number) {
+  char* p = out_.Reserve(kLongestLine);
+  const std::size_t n = std::strlen(word);
+  std::memcpy(p, word, n);
+  p = PutNumber(p + n, number);
+  *p++ = '\n';
+  out_.Commit(p);
+}
+
 void DrawLog::Cls() {
-  out_.Word("clear");
-  out_.EndLine();
+  out_.Commit(PutWord(out_.Reserve(kLongestLine), "clear\n"));
   inner_.Cls();
 }
 
 void DrawLog::Line(int x0, int y0, int x1, int y1, Colour colour) {
-  out_.Word("line");
-  out_.Number(x0);
-  out_.Number(y0);
-  out_.Number(x1);
-  out_.Number(y1);
-  out_.Number(colour);
-  out_.EndLine();
+  char* p = PutWord(out_.Reserve(kLongestLine), "line");
+  p = PutNumber(p, x0);
+  p = PutNumber(p, y0);
+  p = PutNumber(p, x1);
+  p = PutNumber(p, y1);
+  p = PutColour(p, colour);
+  *p++ = '\n';
+  out_.Commit(p);
   inner_.Line(x0, y0, x1, y1, colour);
 }
 
 void DrawLog::SetPixel(int x, int y, Colour colour) {
-  out_.Word("pixel");
-  out_.Number(x);
-  out_.Number(y);
-  out_.Number(colour);
-  out_.EndLine();
+  char* p = PutWord(out_.Reserve(kLongestLine), "pixel");
+  p = PutNumber(p, x);
+  p = PutNumber(p, y);
+  p = PutColour(p, colour);
+  *p++ = '\n';
+  out_.Commit(p);
   inner_.SetPixel(x, y, colour);
 }
 
 void DrawLog::Sleep(int milliseconds) {
-  out_.Word("pause");
-  out_.Number(milliseconds);
-  out_.EndLine();
+  WordAndNumber("pause", milliseconds);
   inner_.Sleep(milliseconds);
 }
 
 void DrawLog::SceneStarting(int scene) {
-  out_.Word("scene");
-  out_.Number(scene);
-  out_.EndLine();
+  WordAndNumber("scene", scene);
   inner_.SceneStarting(scene);
 }
 
 void DrawLog::ShowEnded() {
-  out_.Word("end");
-  out_.EndLine();
+  out_.Commit(PutWord(out_.Reserve(kLongestLine), "end\n"));
   inner_.ShowEnded();
 }
 
 void DrawLog::ShowFaulted(FaultKind kind) {
-  out_.Word("fault ");
-  out_.Word(FaultName(kind));
-  out_.EndLine();
+  char* p = PutWord(out_.Reserve(kLongestLine), "fault ");
+  const char* name = FaultName(kind);
+  const std::size_t n = std::strlen(name);
+  std::memcpy(p, name, n);
+  p += n;
+  *p++ = '\n';
+  out_.Commit(p);
   inner_.ShowFaulted(kind);
 }
 

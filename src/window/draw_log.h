@@ -3,6 +3,7 @@
 // the show and any backend and forwards every call after logging it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -10,8 +11,9 @@
 
 namespace curveshow {
 
-// Buffered text output for the log: numbers go through std::to_chars into a
-// large buffer that is written out in big blocks.
+// Buffered text output for the log, written out in big blocks. Lines are put
+// together straight in the buffer: Reserve gives room at its end, and what
+// is put there counts once Commit is given the end of it.
 class LogWriter {
  public:
   explicit LogWriter(std::FILE* out);
@@ -19,14 +21,11 @@ class LogWriter {
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;
 
-  void Word(const char* text);    // a word with no separator before it
-  void Number(long long value);   // " N"
-  void EndLine();
-  bool Flush();                   // false if writing failed at any point
+  char* Reserve(std::size_t bytes);
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  bool Flush();  // false if writing failed at any point
 
  private:
-  void Reserve(std::size_t bytes);
-
   std::FILE* out_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
@@ -50,8 +49,16 @@ class DrawLog final : public Surface {
   void ShowFaulted(FaultKind kind) override;
 
  private:
+  char* PutColour(char* p, Colour colour);
+  void WordAndNumber(const char* word, int number);
+
   Surface& inner_;
   LogWriter& out_;
+  // A scene draws all its segments in one colour, so the colour's text is
+  // kept and copied rather than converted again on every line.
+  Colour colour_ = 0;
+  std::size_t colour_size_ = 0;  // 0: none kept yet
+  char colour_text_[16];         // " 4294967295" and room to copy in one block
 };
 
 }  // namespace curveshow
