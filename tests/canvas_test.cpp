@@ -105,6 +105,29 @@ TEST(Canvas, FarAwaySegmentsAreClippedWithoutSteppingThroughThem) {
                                  "#.......", ".#......", "########", "...#....", "....#...", ".....#.."}));
 }
 
+// Laid over a window's image, a canvas keeps pixels in the screen's order
+// and still speaks colour values; copying between the orders converts.
+TEST(Canvas, OverAWindowImageItKeepsTheScreensOrder) {
+  std::vector<Colour> image(4 * 3, 0xdeadbeef);
+  Canvas window(4, 3, image.data(), PixelOrder::kRedHigh);
+  EXPECT_EQ(image[5], 0u) << "starts black";
+  window.SetPixel(1, 1, kRed);
+  window.Line(0, 2, 3, 2, kBlue);
+  EXPECT_EQ(image[1 * 4 + 1], 0x00ff0000u);
+  EXPECT_EQ(image[2 * 4 + 3], 0x000000ffu);
+  EXPECT_EQ(window.At(1, 1), kRed);
+  EXPECT_EQ(window.At(0, 2), kBlue);
+
+  Canvas own(3, 4);
+  own.CopyFrom(window);
+  EXPECT_EQ(own.At(1, 1), kRed);
+  EXPECT_EQ(own.pixels()[1 * 3 + 1], kRed) << "a canvas of its own keeps colour values";
+  EXPECT_EQ(own.At(2, 2), kBlue);
+  EXPECT_EQ(own.At(0, 3), kBlack) << "beyond the other canvas nothing is copied";
+  window.Fill(kGreen);
+  EXPECT_EQ(image[0], 0x0000ff00u);
+}
+
 TEST(Canvas, PixelsOutsideChangeNothingAndFillCoversAll) {
   Canvas canvas(3, 2);
   for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, 2}, {-100000, 100000}}) canvas.SetPixel(x, y, kInk);

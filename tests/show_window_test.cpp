@@ -250,6 +250,55 @@ TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {
     for (int x = 0; x < 200; ++x) ASSERT_NE(backend.presented->At(x, y), Rgb(255, 255, 255)) << x << "," << y;
 }
 
+// A window image that frees its memory when a new one is made, as window
+// systems do on a resize: the show must never draw into the old one again.
+class ImageBackend final : public WindowBackend {
+ public:
+  bool Create(const WindowSettings&, std::string*) override { return true; }
+  void Show() override {}
+  void DrawingSize(int* w, int* h) const override {
+    *w = width;
+    *h = height;
+  }
+  std::unique_ptr<Canvas> MakeCanvas(int w, int h) override {
+    image = std::make_unique<Colour[]>(static_cast<std::size_t>(w) * h);  // the old one is gone
+    return std::make_unique<Canvas>(w, h, image.get(), PixelOrder::kRedHigh);
+  }
+  void ShowPointer(bool) override {}
+  void Present(const Canvas& canvas, std::span<const DirtyRect>) override { presented = &canvas; }
+  void PollEvents(std::vector<WindowEvent>* events) override {
+    if (++polls == 30) {
+      width = 50;
+      height = 70;
+      events->push_back(WindowEvent::kResized);
+    }
+    if (polls == 60) events->push_back(WindowEvent::kClick);
+  }
+  double RefreshRate() const override { return 60; }
+  void Block(nanoseconds d) override { now += d; }
+  Clock::time_point Now() const override { return now; }
+
+  int width = 64, height = 48, polls = 0;
+  std::unique_ptr<Colour[]> image;
+  const Canvas* presented = nullptr;
+  Clock::time_point now = Clock::now();
+};
+
+TEST(ShowWindow, AResizedWindowKeepsThePlainShowsPicture) {
+  ImageBackend backend;
+  FrmMain form(backend, WindowSettings{}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  ASSERT_NE(backend.presented, nullptr);
+  const Canvas& canvas = *backend.presented;
+  EXPECT_EQ(canvas.width(), 50);
+  EXPECT_EQ(canvas.height(), 70);
+  EXPECT_EQ(canvas.At(48, 24), kRed) << "scene 1's first point, drawn before the resize, is kept";
+  for (int y = 48; y < 70; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(canvas.At(x, y), kBlack) << "the drawing area did not grow";
+}
+
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);

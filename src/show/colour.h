@@ -24,6 +24,9 @@ constexpr Colour Rgb(std::int16_t red, std::int16_t green, std::int16_t blue) {
   return clamp(red) | clamp(green) << 8 | clamp(blue) << 16;
 }
 
+// 0x00BBGGRR to 0x00RRGGBB and back.
+constexpr std::uint32_t SwapRedBlue(std::uint32_t c) { return (c & 0xff00ff00) | (c & 0xff) << 16 | (c >> 16 & 0xff); }
+
 constexpr std::uint8_t RedOf(Colour c) { return c & 0xff; }
 constexpr std::uint8_t GreenOf(Colour c) { return (c >> 8) & 0xff; }
 constexpr std::uint8_t BlueOf(Colour c) { return (c >> 16) & 0xff; }

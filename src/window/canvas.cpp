@@ -25,13 +25,35 @@ bool ClipMajor(std::int64_t start, int direction, std::int64_t n, std::int64_t l
 }  // namespace
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+    : width_(width),
+      height_(height),
+      own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+      pixels_(own_.data()),
       dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {}
 
+Canvas::Canvas(int width, int height, Colour* memory, PixelOrder order)
+    : width_(width), height_(height), pixels_(memory), order_(order), dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {
+  Fill(kBlack);
+}
+
 void Canvas::Fill(Colour colour) {
-  std::fill(pixels_.begin(), pixels_.end(), colour);
+  std::fill(pixels_, pixels_ + Index(0, height_), Stored(colour));
   Touch(0, 0, width_, height_);
+}
+
+void Canvas::CopyFrom(const Canvas& other) {
+  const int width = std::min(width_, other.width_);
+  const int height = std::min(height_, other.height_);
+  for (int y = 0; y < height; ++y) {
+    const Colour* from = other.pixels_ + other.Index(0, y);
+    Colour* to = pixels_ + Index(0, y);
+    if (order_ == other.order_) {
+      std::copy(from, from + width, to);
+    } else {
+      std::transform(from, from + width, to, SwapRedBlue);
+    }
+  }
+  if (width > 0 && height > 0) Touch(0, 0, width, height);
 }
 
 DirtyRect Canvas::TakeDirty() {
@@ -46,8 +68,8 @@ DirtyRect Canvas::TakeDirty() {
 
 void Canvas::Fill(Colour colour, const DirtyRect& view) {
   for (int y = view.top; y < view.bottom; ++y) {
-    Colour* row = pixels_.data() + Index(0, y);
-    std::fill(row + view.left, row + view.right, colour);
+    Colour* row = pixels_ + Index(0, y);
+    std::fill(row + view.left, row + view.right, Stored(colour));
   }
   if (!view.empty()) Touch(view.left, view.top, view.right, view.bottom);
 }
@@ -115,7 +137,8 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect
   std::int64_t minor = minor0 + minor_dir * offset;
   std::ptrdiff_t at = (major0 + major_dir * first) * major_stride + minor * minor_stride +
                      static_cast<std::ptrdiff_t>(Index(view.left, view.top));
-  Colour* const pixels = pixels_.data();
+  Colour* const pixels = pixels_;
+  colour = Stored(colour);
   for (std::int64_t i = first;; ++i) {
     if (minor_inside || (minor >= 0 && minor < minor_limit)) pixels[at] = colour;
     if (i == last) break;

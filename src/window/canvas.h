@@ -1,5 +1,7 @@
 // An in-memory 32-bit picture that every backend draws into. Pixels hold the
-// show's own colour values (0x00BBGGRR); backends convert when they present.
+// show's own colour values (0x00BBGGRR), or, in a canvas laid over a window's
+// own image, the screen's order (0x00RRGGBB), so that presenting copies
+// nothing. Either way the drawing calls take and At returns colour values.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +18,30 @@ struct DirtyRect {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
+enum class PixelOrder {
+  kShow,     // 0x00BBGGRR, the show's colour values as they stand
+  kRedHigh,  // 0x00RRGGBB, as most screens keep a pixel
+};
+
 class Canvas {
  public:
+  // A black canvas in memory of its own.
   Canvas(int width, int height);
+  // A black canvas over memory it does not own (a window's image): width x
+  // height pixels, rows with no gap between them, in that order.
+  Canvas(int width, int height, Colour* memory, PixelOrder order);
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const Colour* pixels() const { return pixels_.data(); }
-  Colour At(int x, int y) const { return pixels_[Index(x, y)]; }
+  PixelOrder order() const { return order_; }
+  // The pixels as stored, in order().
+  const Colour* pixels() const { return pixels_; }
+  Colour At(int x, int y) const { return Stored(pixels_[Index(x, y)]); }
+
+  // Copies the part of another canvas that lies on this one, at the same place.
+  void CopyFrom(const Canvas& other);
 
   // Fills the whole canvas, or one view of it, with one colour.
   void Fill(Colour colour);
@@ -32,7 +50,7 @@ class Canvas {
   // Sets one pixel; a point outside the canvas changes nothing.
   void SetPixel(int x, int y, Colour colour) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[Index(x, y)] = colour;
+    pixels_[Index(x, y)] = Stored(colour);
     Touch(x, y, x + 1, y + 1);
   }
 
@@ -50,6 +68,8 @@ class Canvas {
   DirtyRect TakeDirty();
 
  private:
+  // The same swap turns a colour value into a stored pixel and back.
+  Colour Stored(Colour c) const { return order_ == PixelOrder::kShow ? c : SwapRedBlue(c); }
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   }
@@ -62,7 +82,9 @@ class Canvas {
 
   int width_;
   int height_;
-  std::vector<Colour> pixels_;
+  std::vector<Colour> own_;
+  Colour* pixels_;
+  PixelOrder order_ = PixelOrder::kShow;
   DirtyRect dirty_;
 };
 

@@ -83,7 +83,7 @@ class SdlBackend final : public WindowBackend {
   }
 
   void DrawingSize(int* width, int* height) const override {
-    if (surface_) {
+    if (surface_ && !surface_stale_) {
       *width = surface_->w;
       *height = surface_->h;
     } else {
@@ -101,13 +101,27 @@ class SdlBackend final : public WindowBackend {
 
   void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+  // On the usual 32-bit window image the canvas is the image itself, and
+  // presenting only tells the window system which parts changed.
+  std::unique_ptr<Canvas> MakeCanvas(int width, int height) override {
+    surface_ = SDL_GetWindowSurface(window_);
+    surface_stale_ = false;
+    shared_ = surface_ && IsRedHigh32(surface_->format) && !SDL_MUSTLOCK(surface_) && surface_->w == width &&
+              surface_->h == height && surface_->pitch == width * 4;
+    if (!shared_) return std::make_unique<Canvas>(width, height);
+    return std::make_unique<Canvas>(width, height, static_cast<Colour*>(surface_->pixels), PixelOrder::kRedHigh);
+  }
+
   void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
-    if (!surface_) return;
+    // A window image that changed size under a canvas laid over it is kept
+    // until that canvas is replaced; meanwhile there is nothing to show.
+    if (!surface_ || surface_stale_) return;
+    const bool shared = canvas.pixels() == surface_->pixels;
     rects_.clear();
     for (const DirtyRect& area : areas) {
       const DirtyRect a = Clip(area, std::min(canvas.width(), surface_->w), std::min(canvas.height(), surface_->h));
       if (a.empty()) continue;
-      Convert(canvas, a, 0, 0);
+      if (!shared) Convert(canvas, a, 0, 0);
       rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
     }
     if (overlay_) {
@@ -142,7 +156,12 @@ class SdlBackend final : public WindowBackend {
           switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: events->push_back(WindowEvent::kClose); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-              surface_ = SDL_GetWindowSurface(window_);
+              // a new image would free the one a canvas may lie over
+              if (shared_) {
+                surface_stale_ = true;
+              } else {
+                surface_ = SDL_GetWindowSurface(window_);
+              }
               events->push_back(WindowEvent::kResized);
               events->push_back(WindowEvent::kExposed);
               break;
@@ -307,6 +326,10 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
+  static bool IsRedHigh32(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
+  }
+
   static DirtyRect Clip(const DirtyRect& area, int width, int height) {
     return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width), std::min(area.bottom, height)};
   }
@@ -317,20 +340,20 @@ class SdlBackend final : public WindowBackend {
   // (origin_x, origin_y) of the window.
   void Convert(const Canvas& canvas, const DirtyRect& a, int origin_x, int origin_y) {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const bool xrgb = surface_->format->BytesPerPixel == 4 && surface_->format->Rmask == 0x00ff0000 &&
-                      surface_->format->Gmask == 0x0000ff00 && surface_->format->Bmask == 0x000000ff;
+    const bool xrgb = IsRedHigh32(surface_->format);
     for (int y = a.top; y < a.bottom; ++y) {
       const Colour* src = canvas.pixels() + static_cast<std::size_t>(y - origin_y) * canvas.width();
       auto* row = static_cast<Uint8*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
       if (xrgb) {
         auto* dst = reinterpret_cast<Uint32*>(row);
-        for (int x = a.left; x < a.right; ++x) {
-          const Colour c = src[x - origin_x];
-          dst[x] = (c & 0x0000ff00) | (c & 0xff) << 16 | (c >> 16 & 0xff);
+        if (canvas.order() == PixelOrder::kRedHigh) {
+          std::copy(src + (a.left - origin_x), src + (a.right - origin_x), dst + a.left);
+        } else {
+          for (int x = a.left; x < a.right; ++x) dst[x] = SwapRedBlue(src[x - origin_x]);
         }
       } else {
         for (int x = a.left; x < a.right; ++x) {
-          const Colour c = src[x - origin_x];
+          const Colour c = canvas.At(x - origin_x, y - origin_y);
           const Uint32 pixel = SDL_MapRGB(surface_->format, RedOf(c), GreenOf(c), BlueOf(c));
           std::memcpy(row + static_cast<std::size_t>(x) * surface_->format->BytesPerPixel, &pixel,
                       surface_->format->BytesPerPixel);
@@ -342,6 +365,8 @@ class SdlBackend final : public WindowBackend {
 
   bool initialised_ = false;
   bool foreign_ = false;
+  bool shared_ = false;         // the last canvas made lies over surface_
+  bool surface_stale_ = false;  // surface_ no longer matches the window
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   std::vector<SDL_Rect> rects_;

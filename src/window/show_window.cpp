@@ -63,7 +63,10 @@ bool FrmMain::Create(std::string* error) {
 // plays its own show.
 void FrmMain::LayOut() {
   backend_.DrawingSize(&width_, &height_);
-  canvas_ = std::make_unique<Canvas>(width_, height_);  // black, the background
+  canvas_.reset();  // whatever memory it lay over may go now
+  // The frame-rate overlay is laid into the window's image, so with it the
+  // picture must live apart from that image.
+  canvas_ = show_frame_rate_ ? std::make_unique<Canvas>(width_, height_) : backend_.MakeCanvas(width_, height_);
   dirty_ = std::make_unique<DirtyTiles>(width_, height_);
   dirty_->MarkAll();
   panes_.clear();
@@ -137,6 +140,20 @@ ShowOutcome FrmMain::RunLockstep(Surface* drawn_through, int last_scene) {
       return {results[0], std::nullopt};
     }
   }
+}
+
+// The plain show keeps its drawing area when the window changes size: the
+// picture drawn so far is carried over to the new canvas, and what no longer
+// fits is cut off.
+void FrmMain::KeepPictureAcrossResize() {
+  Canvas kept(width_, height_);
+  kept.CopyFrom(*canvas_);
+  const DirtyRect area = panes_[0]->view();
+  LayOut();
+  canvas_->CopyFrom(kept);
+  panes_.resize(1);
+  panes_[0] = std::make_unique<ShowPane>(*this, area);
+  panes_[0]->CutTo(width_, height_);
 }
 
 void FrmMain::Unload() {
@@ -262,8 +279,13 @@ void FrmMain::HandleEvents() {
         break;
       case WindowEvent::kClose: Unload(); break;
       case WindowEvent::kResized:
-        // the plain show keeps its size; the others start again at the new one
-        resized_ = lockstep_;
+        // the plain show keeps its drawing area; the others start again at
+        // the new size
+        if (lockstep_) {
+          resized_ = true;
+        } else {
+          KeepPictureAcrossResize();
+        }
         break;
       case WindowEvent::kExposed: {
         const DirtyRect whole{0, 0, width_, height_};

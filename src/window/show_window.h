@@ -4,6 +4,7 @@
 // the canvas on the screen and translates the window system's events.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,12 @@ class WindowBackend {
   }
   // Hides or shows the mouse pointer over the window.
   virtual void ShowPointer(bool visible) = 0;
+  // A black canvas of the drawing area's size for the show to draw in. A
+  // backend may lay it over the window's own image, so that presenting
+  // copies nothing; the memory stays valid until the next call.
+  virtual std::unique_ptr<Canvas> MakeCanvas(int width, int height) {
+    return std::make_unique<Canvas>(width, height);
+  }
   // Puts the given parts of the canvas on the screen.
   virtual void Present(const Canvas& canvas, std::span<const DirtyRect> areas) = 0;
   // A small picture kept on top of the window with its top-left corner at
@@ -103,6 +110,12 @@ class FrmMain;
 class ShowPane final : public Surface {
  public:
   ShowPane(FrmMain& form, const DirtyRect& bounds) : form_(form), view_{bounds} {}
+
+  const DirtyRect& view() const { return view_; }
+  void CutTo(int width, int height) {
+    view_.right = std::min(view_.right, width);
+    view_.bottom = std::min(view_.bottom, height);
+  }
 
   void Cls() override;
   void Line(int x0, int y0, int x1, int y1, Colour colour) override;
@@ -176,6 +189,7 @@ class FrmMain final : public Surface {
   }
 
   void LayOut();
+  void KeepPictureAcrossResize();
   ShowOutcome RunLockstep(Surface* drawn_through, int last_scene);
   bool FrameBoundary();
   void Pause(int milliseconds);
