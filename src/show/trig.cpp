@@ -102,7 +102,7 @@ int KernelRemPio2(const double* x, double* y, int e0, int nx) {
   constexpr int kJk = 4;  // terms of 2/pi for double precision, before any more are needed
   const int jp = kJk;
   std::int32_t iq[20];
-  double f[20], fq[20], q[20];
+  double f[20] = {}, fq[20] = {}, q[20] = {};  // zeroed: only what the reduction writes is read
 
   const int jx = nx - 1;
   int jv = (e0 - 3) / 24;
