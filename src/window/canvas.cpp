@@ -82,6 +82,17 @@ void Canvas::Fill(Colour colour, const DirtyRect& view) {
 // depends only on the end points' differences, so a view shows exactly what
 // a canvas of its own size would.
 void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect& view) {
+  // A segment whose bounding box misses the view sets nothing. The show's
+  // large figures swing far past the edges, a million segments in a full
+  // show, and one that runs alongside the view would otherwise be walked
+  // pixel by pixel for nothing.
+  const std::int64_t view_width = view.right - view.left;
+  const std::int64_t view_height = view.bottom - view.top;
+  if (std::max(x0, x1) < 0 || std::max(y0, y1) < 0 || std::min(x0, x1) >= view_width ||
+      std::min(y0, y1) >= view_height) {
+    return;
+  }
+
   const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
   const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -91,8 +102,6 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect
   const std::int64_t minor_span = std::llabs(x_major ? dy : dx);
   const int major_dir = (x_major ? dx : dy) < 0 ? -1 : 1;
   const int minor_dir = (x_major ? dy : dx) < 0 ? -1 : 1;
-  const std::int64_t view_width = view.right - view.left;
-  const std::int64_t view_height = view.bottom - view.top;
   const std::int64_t major_limit = x_major ? view_width : view_height;
   const std::int64_t minor_limit = x_major ? view_height : view_width;
 
