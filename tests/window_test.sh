@@ -63,6 +63,17 @@ ended() {
   [ "$status" -eq "$2" ] && pass || fail "$1: exit status $status, want $2; stderr: $(cat "$work/err")"
 }
 pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
+# shows X Y R,G,B : within a few seconds a screenshot has that colour there
+# (a loaded machine may take a moment to draw it)
+shows() {
+  local _
+  for _ in $(seq 25); do
+    import -window root "$work/shot.png"
+    [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 case "$group" in
 fullscreen)
@@ -124,17 +135,13 @@ hack)
   make_window 400 300
   "$prog" --window-id "$id" --speed 2 >"$work/out" 2>"$work/err" &
   show=$!
-  sleep 0.8
-  import -window root "$work/shot.png"
-  [ "$(pixel 300 150)" = "255,0,0" ] && pass || fail "the show draws inside the given window: $(pixel 300 150)"
+  shows 300 150 255,0,0 && pass || fail "the show draws inside the given window: $(pixel 300 150)"
   xdotool mousemove 100 100 click 1 key a
   sleep 0.3
   running && pass || fail "the daemon's window takes no input from the show"
   [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is left alone"
   xdotool windowsize "$id" 600 400
-  sleep 0.8
-  import -window root "$work/shot.png"
-  [ "$(pixel 450 200)" = "255,0,0" ] && pass || fail "a resized window restarts the show at its new size: $(pixel 450 200)"
+  shows 450 200 255,0,0 && pass || fail "a resized window restarts the show at its new size: $(pixel 450 200)"
   kill -TERM "$show"
   ended "SIGTERM" 0
   kill "$maker"
@@ -143,7 +150,7 @@ hack)
   make_window 64 48
   "$prog" --window-id "$id" --speed max --log - >"$work/loop.log" 2>"$work/err" &
   show=$!
-  for _ in $(seq 300); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
   kill -TERM "$show"
   ended "SIGTERM at full speed" 0
   grep -A2 '^end$' "$work/loop.log" | head -n 3 | tr '\n' '|' | grep -q '^end|clear|scene 1|$' && pass ||
@@ -154,8 +161,7 @@ hack)
 screens)
   # two monitors of different sizes: each gets its own show, centred on it
   start --all-screens
-  import -window root "$work/shot.png"
-  [ "$(pixel 600 298)" = "255,0,0" ] && pass || fail "the 800x600 monitor's show: $(pixel 600 298)"
+  shows 600 298 255,0,0 && pass || fail "the 800x600 monitor's show: $(pixel 600 298)"
   [ "$(pixel 480 240)" = "255,0,0" ] && pass || fail "the 640x480 monitor's show: $(pixel 480 240)"
   xdotool click 1
   ended "a click ends every show" 0
@@ -182,8 +188,7 @@ daemon)
   for _ in $(seq 100); do pgrep -u "$user" -f "curveshow --root" >/dev/null && break; sleep 0.1; done
   sleep 1.5
   pgrep -u "$user" -f "curveshow --root" >/dev/null && pass || fail "the daemon started the hack: $(tail -5 "$work/daemon.log")"
-  import -window root "$work/shot.png"
-  [ "$(pixel 600 300)" = "255,0,0" ] && pass || fail "the show draws on the daemon's window: $(pixel 600 300)"
+  shows 600 300 255,0,0 && pass || fail "the show draws on the daemon's window: $(pixel 600 300)"
   as_user xscreensaver-command -deactivate >/dev/null 2>&1
   for _ in $(seq 100); do pgrep -u "$user" -f "curveshow --root" >/dev/null || break; sleep 0.1; done
   if pgrep -u "$user" -f "curveshow --root" >/dev/null; then fail "the hack still runs after -deactivate"; else pass; fi

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/contact_sheet.h"
+#include "app/log_output.h"
 #include "app/output_file.h"
 #include "app/recorder.h"
 #include "window/canvas.h"
@@ -20,6 +21,15 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
+// Encodes the picture into the opened file and puts it in place.
+bool WritePngFile(const Canvas& canvas, const std::string& path, OutputFile& file, std::string* error) {
+  if (!WritePng(canvas, file.stream(), error)) {
+    *error = "cannot write '" + path + "': " + *error;
+    return false;
+  }
+  return file.Commit(error);
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options) {
@@ -31,13 +41,8 @@ int RunHeadless(const Options& options) {
 
   // Every output is opened before the show starts, so a bad path costs nothing.
   OutputFile png_file;
-  OutputFile log_file;
-  if (!options.png_path.empty() && !png_file.Open(options.png_path, &error)) {
-    Complain(error);
-    return kExitFailure;
-  }
-  const bool log_to_stdout = options.log_path == "-";
-  if (!options.log_path.empty() && !log_to_stdout && !log_file.Open(options.log_path, &error)) {
+  LogOutput log;
+  if ((!options.png_path.empty() && !png_file.Open(options.png_path, &error)) || !log.Open(options.log_path, &error)) {
     Complain(error);
     return kExitFailure;
   }
@@ -83,15 +88,8 @@ int RunHeadless(const Options& options) {
   }
 
   headless.HoldPictureAfterScene(options.until_scene);
-  std::optional<LogWriter> writer;
-  std::optional<DrawLog> log;
-  if (!options.log_path.empty()) {
-    writer.emplace(log_to_stdout ? stdout : log_file.stream());
-    log.emplace(*surface, *writer);
-    surface = &*log;
-  }
 
-  const ShowOutcome outcome = PlayCurves(*surface, options.until_scene);
+  const ShowOutcome outcome = PlayCurves(log.Wrap(*surface), options.until_scene);
   if (recorder) {
     recorder->ClearProgress();
     if (const auto failure = recorder->failure()) {
@@ -113,33 +111,10 @@ int RunHeadless(const Options& options) {
     return kExitInterrupted;  // the destructors remove the unfinished files
   }
 
-  if (writer && !writer->Flush()) {
-    Complain(log_to_stdout ? "cannot write the log to standard output" : "cannot write '" + options.log_path + "'");
-    return kExitFailure;
-  }
-  if (log_file.stream() && !log_file.Commit(&error)) {
+  if (!log.Finish(&error) || (png_file.stream() && !WritePngFile(*canvas, options.png_path, png_file, &error)) ||
+      (sheet && !WritePngFile(sheet->sheet(), options.contact_sheet_path, sheet_file, &error))) {
     Complain(error);
     return kExitFailure;
-  }
-  if (png_file.stream()) {
-    if (!WritePng(*canvas, png_file.stream(), &error)) {
-      Complain("cannot write '" + options.png_path + "': " + error);
-      return kExitFailure;
-    }
-    if (!png_file.Commit(&error)) {
-      Complain(error);
-      return kExitFailure;
-    }
-  }
-  if (sheet) {
-    if (!WritePng(sheet->sheet(), sheet_file.stream(), &error)) {
-      Complain("cannot write '" + options.contact_sheet_path + "': " + error);
-      return kExitFailure;
-    }
-    if (!sheet_file.Commit(&error)) {
-      Complain(error);
-      return kExitFailure;
-    }
   }
   // A show that faults before the recording's first scene leaves no video.
   if (recorder && recorder->frames() > 0) {

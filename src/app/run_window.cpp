@@ -3,17 +3,15 @@
 #include <optional>
 
 #include "app/app.h"
-#include "app/output_file.h"
-#include "window/draw_log.h"
+#include "app/log_output.h"
 #include "window/show_window.h"
 
 namespace curveshow {
 
 int RunWindow(const Options& options) {
   std::string error;
-  OutputFile log_file;
-  const bool log_to_stdout = options.log_path == "-";
-  if (!options.log_path.empty() && !log_to_stdout && !log_file.Open(options.log_path, &error)) {
+  LogOutput log;
+  if (!log.Open(options.log_path, &error)) {
     Complain(error);
     return kExitFailure;
   }
@@ -48,13 +46,7 @@ int RunWindow(const Options& options) {
     return kExitFailure;
   }
 
-  std::optional<LogWriter> writer;
-  std::optional<DrawLog> log;
-  if (!options.log_path.empty()) {
-    writer.emplace(log_to_stdout ? stdout : log_file.stream());
-    log.emplace(form, *writer);
-  }
-  const ShowOutcome outcome = form.Load(log ? &*log : nullptr, options.until_scene);
+  const ShowOutcome outcome = form.Load(&log.Wrap(form), options.until_scene);
   backend.reset();  // the window goes before anything else is said
 
   if (options.stats) {
@@ -65,11 +57,7 @@ int RunWindow(const Options& options) {
                  static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
                  s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max);
   }
-  if (writer && !writer->Flush()) {
-    Complain(log_to_stdout ? "cannot write the log to standard output" : "cannot write '" + options.log_path + "'");
-    return kExitFailure;
-  }
-  if (log_file.stream() && !log_file.Commit(&error)) {
+  if (!log.Finish(&error)) {
     Complain(error);
     return kExitFailure;
   }
