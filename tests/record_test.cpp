@@ -12,20 +12,11 @@
 #include "app/video_format.h"
 #include "show/curve_show.h"
 #include "window/canvas.h"
+#include "fingerprint.h"
 #include "window/headless_surface.h"
 
 namespace curveshow {
 namespace {
-
-// FNV-1a over every pixel.
-std::uint64_t Fingerprint(const Canvas& canvas) {
-  std::uint64_t h = 14695981039346656037ull;
-  const Colour* p = canvas.pixels();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(canvas.width()) * canvas.height(); ++i) {
-    h = (h ^ p[i]) * 1099511628211ull;
-  }
-  return h;
-}
 
 TEST(FrameClock, FramesBeforeTheMomentTheClockHasReached) {
   // At 50,000 steps a second and 10 frames a second, frame k belongs to step

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/canvas.h"
+#include "fingerprint.h"
 #include "window/headless_surface.h"
 
 namespace curveshow {
@@ -163,16 +164,6 @@ TEST(Show, AStopInThePumpEndsTheStepBeforeItDraws) {
   EXPECT_EQ(show.Step(), StepResult::kStopped);
   EXPECT_EQ(s.calls[1].size(), 2u) << "two segments, then nothing";
   EXPECT_EQ(s.pumps_, 3);
-}
-
-// FNV-1a over the canvas: a pinned fingerprint of every pixel of a picture.
-std::uint64_t Fingerprint(const Canvas& canvas) {
-  std::uint64_t h = 14695981039346656037ull;
-  const Colour* p = canvas.pixels();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(canvas.width()) * canvas.height(); ++i) {
-    h = (h ^ p[i]) * 1099511628211ull;
-  }
-  return h;
 }
 
 // Pictures as the headless backend leaves them. The fingerprints were taken

@@ -8,10 +8,7 @@ group=$1
 prog=$2
 probe=$3
 work=$(mktemp -d)
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+. "$(dirname "$0")/harness.sh"
 
 # A private X server, 1024x768 unless the group needs another; the show's
 # centre is then (512, 384) and scene 1's first segment starts at (768, 384).
@@ -203,5 +200,4 @@ daemon)
   ;;
 esac
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report
