@@ -153,6 +153,14 @@ wine "$probe" close
 ended "a close request (WM_CLOSE)"
 check "drawn at 320x240: $(sed -n 3p "$work/small.log")" '[[ "$(sed -n 3p "$work/small.log")" == "line 240 120 "* ]]'
 
+# Nobody stops it: it clears, and ends by itself.
+wine "$exe" --window 160x120 --speed max --log "$work/end.log" --stats 2>"$work/err"
+status=$?
+check "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')" \
+  '[ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr "\n" " ")" = "clear end " ]'
+check "--stats line: $(cat "$work/err")" \
+  'tr -d "\r" <"$work/err" | grep -q -x -E "stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+"'
+
 # --- No console: messages in a box ------------------------------------------
 # 'start /unix' gives the program no standard handles, as Explorer does.
 box() {  # box WANT_STATUS ARGS... : what the box said is in $said
