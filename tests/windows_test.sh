@@ -141,11 +141,16 @@ ended "a click"
 check "log: $(sed -n 3p "$work/show.log")" '[ "$(sed -n 3p "$work/show.log")" = "line 768 384 768 382 255" ]'
 check "the pointer is back after the show" '[ "$("$x11_probe" pointer)" = visible ]'
 
-for key in a Escape; do
-  start
-  xdotool key "$key"
-  ended "key $key"
-done
+start
+xdotool key a
+ended "key a"
+start --fps
+sleep 1.5
+import -window root "$work/shot.png"
+white=$(convert "$work/shot.png" -crop 200x40+0+0 -fill black +opaque white -format "%[fx:mean>0]" info:)
+check "--fps puts its figures in the top-left corner" '[ "$white" = 1 ]'
+xdotool key Escape
+ended "key Escape"
 
 start --window 320x240 --log "$work/small.log"
 check "--window 320x240: $form" '[ "${form%% *}" = overlapped ] && [ "${form##* }" = 320x240 ]'

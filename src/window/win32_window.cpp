@@ -197,9 +197,24 @@ class Win32Backend final : public WindowBackend {
                         std::min({area.right, canvas.width(), bitmap_width_}),
                         std::min({area.bottom, canvas.height(), bitmap_height_})};
       if (a.empty()) continue;
-      Convert(canvas, a);
+      Convert(canvas, a, 0, 0);
       BitBlt(dc_, a.left, a.top, a.right - a.left, a.bottom - a.top, bitmap_dc_, a.left, a.top, SRCCOPY);
     }
+    if (overlay_) {
+      // drawn over whatever the canvas put there this frame
+      const DirtyRect a{std::max(overlay_x_, 0), std::max(overlay_y_, 0),
+                        std::min(overlay_x_ + overlay_->width(), bitmap_width_),
+                        std::min(overlay_y_ + overlay_->height(), bitmap_height_)};
+      if (a.empty()) return;
+      Convert(*overlay_, a, overlay_x_, overlay_y_);
+      BitBlt(dc_, a.left, a.top, a.right - a.left, a.bottom - a.top, bitmap_dc_, a.left, a.top, SRCCOPY);
+    }
+  }
+
+  void SetOverlay(const Canvas* overlay, int x, int y) override {
+    overlay_ = overlay;
+    overlay_x_ = x;
+    overlay_y_ = y;
   }
 
   void PollEvents(std::vector<WindowEvent>* events) override {
@@ -333,14 +348,15 @@ class Win32Backend final : public WindowBackend {
     bits_ = nullptr;
   }
 
-  // The canvas holds 0x00BBGGRR; a 32-bit BI_RGB pixel is 0x00RRGGBB (blue
-  // in the lowest byte), so red and blue change places.
-  void Convert(const Canvas& canvas, const DirtyRect& a) {
+  // Area a of the bitmap from the canvas, whose top-left corner lies at
+  // (left, top). The canvas holds 0x00BBGGRR; a 32-bit BI_RGB pixel is
+  // 0x00RRGGBB (blue in the lowest byte), so red and blue change places.
+  void Convert(const Canvas& canvas, const DirtyRect& a, int left, int top) {
     for (int y = a.top; y < a.bottom; ++y) {
-      const Colour* src = canvas.pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width());
+      const Colour* src = canvas.pixels() + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(canvas.width());
       std::uint32_t* dst = bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_width_);
       for (int x = a.left; x < a.right; ++x) {
-        const Colour c = src[x];
+        const Colour c = src[x - left];
         dst[x] = (c & 0x0000ff00) | (c & 0xff) << 16 | (c >> 16 & 0xff);
       }
     }
@@ -369,6 +385,9 @@ class Win32Backend final : public WindowBackend {
   HANDLE timer_ = nullptr;
   bool coarse_timer_period_ = false;
   bool pointer_visible_ = true;
+  const Canvas* overlay_ = nullptr;
+  int overlay_x_ = 0;
+  int overlay_y_ = 0;
   std::vector<WindowEvent> events_;
 };
 
