@@ -71,7 +71,7 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
   struct Case { std::vector<std::string_view> args; const char* says; };
   const Case cases[] = {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
-      {{"-s"}, "unknown option '-s'"},
+      {{"-x"}, "unknown option '-x'"},
       {{"--headless", "--size", "640by480"}, "malformed size '640by480'"},
       {{"--headless", "--size"}, "needs a value"},
       {{"--until-scene", "21"}, "1 to 20"},
@@ -105,6 +105,42 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
     EXPECT_NE(std::get<UsageError>(parsed).message.find(c.says), std::string::npos)
         << std::get<UsageError>(parsed).message;
   }
+}
+
+// Windows starts a screensaver with one of four letters, in either case,
+// after '/' or '-', the window handle separate or after a colon.
+TEST(Options, WindowsScreensaverArguments) {
+  using Saver = Options::Saver;
+  struct Case { std::vector<std::string_view> args; Saver saver; std::uint64_t window; };
+  const Case cases[] = {
+      {{"/s"}, Saver::kShow, 0},          {{"/S"}, Saver::kShow, 0},
+      {{"-s"}, Saver::kShow, 0},          {{"/p", "1234"}, Saver::kPreview, 1234},
+      {{"/p:1234"}, Saver::kPreview, 1234}, {{"-P:0x4d2"}, Saver::kPreview, 1234},
+      {{"/c"}, Saver::kConfigure, 0},     {{"/c:5678"}, Saver::kConfigure, 5678},
+      {{"/C", "5678"}, Saver::kConfigure, 5678}, {{"/a", "99"}, Saver::kPassword, 99},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << c.args[0] << ": " << std::get<UsageError>(parsed).message;
+    EXPECT_EQ(std::get<Options>(parsed).saver, c.saver) << c.args[0];
+    EXPECT_EQ(std::get<Options>(parsed).saver_window, c.window) << c.args[0];
+  }
+  const std::vector<std::string_view> mistakes[] = {
+      {"/x"}, {"/foo"}, {"/p"}, {"/p", "abc"}, {"/s", "5"}, {"/s:5"}, {"/c", "1", "2"}, {"/"},
+  };
+  for (const auto& args : mistakes) {
+    EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(args))) << args[0];
+  }
+  EXPECT_FALSE(IsScreensaverArgument("-h"));
+  EXPECT_FALSE(IsScreensaverArgument("--speed"));
+  EXPECT_FALSE(IsScreensaverArgument("-x"));
+}
+
+TEST(Options, ScreensaverFilesEndInScr) {
+  EXPECT_TRUE(IsScreensaverFile("C:\\Windows\\System32\\CURVESHOW.SCR"));
+  EXPECT_TRUE(IsScreensaverFile("curveshow.scr"));
+  EXPECT_FALSE(IsScreensaverFile("curveshow.exe"));
+  EXPECT_FALSE(IsScreensaverFile("scr"));
 }
 
 }  // namespace

@@ -299,6 +299,72 @@ TEST(ShowWindow, AResizedWindowKeepsThePlainShowsPicture) {
     for (int x = 0; x < 50; ++x) ASSERT_EQ(canvas.At(x, y), kBlack) << "the drawing area did not grow";
 }
 
+// As a Windows screensaver a real mouse move or losing the focus ends the
+// show too; the plain show ignores both.
+TEST(ShowWindow, AsAScreensaverAMouseMoveOrLostFocusEndsTheShow) {
+  struct Case { bool screensaver; WindowEvent event; StepResult result; };
+  const Case cases[] = {
+      {true, WindowEvent::kMouseMoved, StepResult::kStopped},
+      {true, WindowEvent::kDeactivated, StepResult::kStopped},
+      {false, WindowEvent::kMouseMoved, StepResult::kCut},
+      {false, WindowEvent::kDeactivated, StepResult::kCut},
+  };
+  for (const auto& c : cases) {
+    FakeBackend backend;
+    FrmMain form(backend, WindowSettings{.screensaver = c.screensaver}, 0);
+    std::string error;
+    ASSERT_TRUE(form.Create(&error));
+    backend.At(0, c.event);
+    EXPECT_EQ(form.Load(nullptr, 1).result, c.result) << c.screensaver;
+  }
+}
+
+// The preview in the settings dialog: the parent's input and pointer are
+// left alone, and the show plays on until the parent goes away.
+TEST(ShowWindow, ThePreviewPlaysUntilItsParentGoes) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{.full_screen = false, .preview_parent = 42}, 0, ShowMode::kForever);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(0, WindowEvent::kClick);
+  backend.At(0, WindowEvent::kKeyPress);
+  backend.At(2.0, WindowEvent::kClose);
+  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  EXPECT_TRUE(backend.pointer_calls.empty());
+  EXPECT_GT(form.Stats().steps, 5519542) << "played past the first show's end";
+}
+
+// Monitors left of and above the primary one lie at negative coordinates.
+TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
+  const DirtyRect monitors[] = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}, {1920, 0, 2560, 480}};
+  const DesktopLayout layout = LayOutDesktop(monitors);
+  EXPECT_EQ(layout.window.left, -1280);
+  EXPECT_EQ(layout.window.top, -200);
+  EXPECT_EQ(layout.window.right, 2560);
+  EXPECT_EQ(layout.window.bottom, 1080);
+  ASSERT_EQ(layout.monitors.size(), 3u);
+  EXPECT_EQ(layout.monitors[0].left, 1280);
+  EXPECT_EQ(layout.monitors[0].top, 200);
+  EXPECT_EQ(layout.monitors[1].left, 0);
+  EXPECT_EQ(layout.monitors[1].bottom, 1024);
+  EXPECT_EQ(layout.monitors[2].left, 3200);
+
+  // and each monitor's show is centred on its own monitor
+  FakeBackend backend;
+  backend.width = layout.window.right - layout.window.left;
+  backend.height = layout.window.bottom - layout.window.top;
+  backend.monitors = layout.monitors;
+  FrmMain form(backend, WindowSettings{.all_screens = true, .screensaver = true}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(0.1, WindowEvent::kMouseMoved);
+  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  const Canvas& canvas = *backend.presented;
+  EXPECT_EQ(canvas.At(1280 + 1920 / 2 + 480, 200 + 540), kRed);  // (cx + cx / 6 + cx / 3, cy)
+  EXPECT_EQ(canvas.At(0 + 640 + 320, 0 + 512), kRed);
+  EXPECT_EQ(canvas.At(3200 + 320 + 160, 200 + 240), kRed);
+}
+
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);

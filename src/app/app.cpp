@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ std::string DescribeFault(const FaultReport& fault) {
 
 int Main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Windows asks a screensaver for its settings by starting it with nothing.
+  if (args.empty() && argc > 0 && IsScreensaverFile(argv[0])) args.push_back("/c");
   auto parsed = ParseOptions(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     Complain(error->message + " (see --help)");
@@ -32,6 +35,11 @@ int Main(int argc, char** argv) {
   }
   if (options.version) {
     std::puts(kVersionLine);
+    return kExitOk;
+  }
+  if (options.saver == Options::Saver::kPassword) return kExitOk;  // nothing to set
+  if (options.saver == Options::Saver::kConfigure) {
+    ShowNoSettingsMessage(options.saver_window);
     return kExitOk;
   }
   return options.headless ? RunHeadless(options) : RunWindow(options);

@@ -15,6 +15,10 @@ inline constexpr int kExitInterrupted = 130;
 
 int Main(int argc, char** argv);
 
+// Tells the user, in a message box owned by that window (0: none), that the
+// show has no settings, with its version.
+void ShowNoSettingsMessage(std::uint64_t owner_window);
+
 // Plays the show with no window; returns the exit status.
 int RunHeadless(const Options& options);
 

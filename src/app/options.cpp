@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -38,6 +39,8 @@ const char kUsage[] =
   "  --contact-sheet FILE\n"
   "                      write one PNG of each scene's last picture, labelled, in\n"
   "                      a grid of five columns (with --headless)\n"
+    "  /s, /p HWND, /c, /a as a Windows screensaver: the show on every monitor,\n"
+    "                      the preview, the settings (there are none), the password\n"
     "  --version           print the version and exit\n"
     "  --help              print this help and exit\n"
     "\n"
@@ -84,7 +87,65 @@ std::optional<Size> ParseSize(std::string_view text) {
   return size;
 }
 
+bool IsScreensaverFile(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ending(path.substr(path.size() - 4));
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".scr";
+}
+
+bool IsScreensaverArgument(std::string_view arg) {
+  if (arg.starts_with('/')) return arg.size() >= 2;
+  // "-s", "-P:1234": one of the screensaver's letters, alone or before a colon
+  return arg.size() >= 2 && arg[0] == '-' && std::string_view("spcaSPCA").find(arg[1]) != std::string_view::npos &&
+         (arg.size() == 2 || arg[2] == ':');
+}
+
+namespace {
+
+// Windows starts a screensaver as "NAME.scr /s", "/p HWND", "/c[:HWND]" or
+// "/a HWND": one letter after '/' or '-', in either case, the window handle
+// separate or after a colon, and nothing else on the line.
+std::variant<Options, UsageError> ParseScreensaverArguments(const std::vector<std::string_view>& args) {
+  Options o;
+  const std::string_view arg = args[0];
+  const auto unknown = [&] {
+    return UsageError{"unknown screensaver argument " + Quoted(arg) + " (want /s, /p HWND, /c or /a)"};
+  };
+  if (arg.size() > 2 && arg[2] != ':') return unknown();
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+  std::optional<std::string_view> handle;
+  std::size_t used = 1;
+  if (arg.size() > 2) {
+    handle = arg.substr(3);
+  } else if (letter != 's' && args.size() > 1) {
+    handle = args[1];
+    used = 2;
+  }
+  switch (letter) {
+    case 's': o.saver = Options::Saver::kShow; break;
+    case 'p': o.saver = Options::Saver::kPreview; break;
+    case 'c': o.saver = Options::Saver::kConfigure; break;
+    case 'a': o.saver = Options::Saver::kPassword; break;
+    default: return unknown();
+  }
+  if (used < args.size()) return UsageError{"unexpected " + Quoted(args[used]) + " after " + Quoted(arg)};
+  if (handle) {
+    const auto window = ParseWindowId(*handle);
+    if (!window || o.saver == Options::Saver::kShow) {
+      return UsageError{"malformed window handle " + Quoted(*handle) + " with " + Quoted(arg.substr(0, 2))};
+    }
+    o.saver_window = *window;
+  } else if (o.saver == Options::Saver::kPreview) {
+    return UsageError{"/p needs the preview window's handle"};
+  }
+  return o;
+}
+
+}  // namespace
+
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
+  if (!args.empty() && IsScreensaverArgument(args[0])) return ParseScreensaverArguments(args);
   Options o;
   bool frame_rate_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -35,7 +35,22 @@ struct Options {
   std::optional<std::uint64_t> window_id;  // --window-id
   bool all_screens = false;    // --all-screens: one show per monitor
   bool fps = false;            // --fps: frame rate and steps per second in a corner
+  // As a Windows screensaver, from the arguments Windows passes.
+  enum class Saver {
+    kNone,
+    kShow,       // /s: every monitor; a real mouse move or losing focus ends it too
+    kPreview,    // /p HWND: inside the settings dialog's little monitor
+    kConfigure,  // /c[:HWND]: the settings, which are none
+    kPassword,   // /a: nothing to do
+  } saver = Saver::kNone;
+  std::uint64_t saver_window = 0;  // the HWND that came with /p, /c or /a
 };
+
+// Whether an argument is one of Windows' screensaver arguments (/s, -P:123...).
+bool IsScreensaverArgument(std::string_view arg);
+
+// Whether the program file is a screensaver's (NAME.scr, in any case).
+bool IsScreensaverFile(std::string_view path);
 
 // "1234" or "0x4d2": an X window id, as screensaver daemons pass them.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);

@@ -8,6 +8,12 @@
 
 namespace curveshow {
 
+void ShowNoSettingsMessage(std::uint64_t owner_window) {
+  MakeWindowBackend()->ShowMessage(owner_window, "curveshow",
+                                   std::string("The curve show has no settings to change.\n\nVersion ") +
+                                       (kVersionLine + std::string_view("curveshow ").size()));
+}
+
 int RunWindow(const Options& options) {
   std::string error;
   LogOutput log;
@@ -37,7 +43,16 @@ int RunWindow(const Options& options) {
       settings.foreign_window = *id;
     }
   }
-  const ShowMode mode = settings.foreign ? ShowMode::kForever : ShowMode::kOnce;
+  if (options.saver == Options::Saver::kShow) {
+    settings.all_screens = true;
+    settings.screensaver = true;
+  } else if (options.saver == Options::Saver::kPreview) {
+    settings.full_screen = false;
+    settings.preview_parent = options.saver_window;
+  }
+  // A daemon's window and a preview play until they are told to stop.
+  const bool forever = settings.foreign || settings.preview_parent != 0;
+  const ShowMode mode = forever ? ShowMode::kForever : ShowMode::kOnce;
   std::unique_ptr<WindowBackend> backend = MakeWindowBackend();
   FrmMain form(*backend, settings, options.speed, mode);
   if (options.fps) form.ShowFrameRate();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace curveshow {
@@ -34,7 +35,10 @@ class SdlBackend final : public WindowBackend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!InitVideo(error)) return false;
-    if (settings.foreign) return AdoptForeignWindow(settings.foreign_window, error);
+    // X11 has no preview children to make: the parent is drawn into as it is.
+    if (settings.foreign || settings.preview_parent) {
+      return AdoptForeignWindow(settings.foreign ? settings.foreign_window : settings.preview_parent, error);
+    }
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     int width = settings.width;
@@ -45,11 +49,11 @@ class SdlBackend final : public WindowBackend {
       // One borderless window over the whole desktop; full-screen states
       // cover a single monitor.
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-      const SDL_Rect desktop = DesktopBounds();
-      x = desktop.x;
-      y = desktop.y;
-      width = desktop.w;
-      height = desktop.h;
+      const DirtyRect desktop = LayOutDesktop(MonitorBounds()).window;
+      x = desktop.left;
+      y = desktop.top;
+      width = desktop.right - desktop.left;
+      height = desktop.bottom - desktop.top;
     } else if (settings.full_screen) {
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
       SDL_Rect display{0, 0, 0, 0};
@@ -95,7 +99,7 @@ class SdlBackend final : public WindowBackend {
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window_, &wx, &wy);
     std::vector<DirtyRect> monitors;
-    for (const SDL_Rect& b : MonitorBounds()) monitors.push_back({b.x - wx, b.y - wy, b.x + b.w - wx, b.y + b.h - wy});
+    for (const DirtyRect& m : MonitorBounds()) monitors.push_back({m.left - wx, m.top - wy, m.right - wx, m.bottom - wy});
     return monitors;
   }
 
@@ -147,6 +151,15 @@ class SdlBackend final : public WindowBackend {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_MOUSEBUTTONUP: events->push_back(WindowEvent::kClick); break;
+        case SDL_MOUSEMOTION:
+          // Window systems send moves that go nowhere; only a real one counts.
+          if (!mouse_origin_) {
+            mouse_origin_ = SDL_Point{e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel};
+          }
+          if (std::abs(e.motion.x - mouse_origin_->x) > kRealMove || std::abs(e.motion.y - mouse_origin_->y) > kRealMove) {
+            events->push_back(WindowEvent::kMouseMoved);
+          }
+          break;
         case SDL_TEXTINPUT: events->push_back(WindowEvent::kKeyPress); break;
         case SDL_KEYDOWN:
           if (ProducesControlCharacter(e.key.keysym)) events->push_back(WindowEvent::kKeyPress);
@@ -155,6 +168,7 @@ class SdlBackend final : public WindowBackend {
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: events->push_back(WindowEvent::kClose); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: events->push_back(WindowEvent::kDeactivated); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
               // a new image would free the one a canvas may lie over
               if (shared_) {
@@ -184,6 +198,12 @@ class SdlBackend final : public WindowBackend {
     const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
     return mode.refresh_rate;
+  }
+
+  void ShowMessage(std::uint64_t owner, const std::string& title, const std::string& text) override {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) != 0) {
+      WindowBackend::ShowMessage(owner, title, text);  // no display: say it on the terminal
+    }
   }
 
   void Block(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
@@ -241,14 +261,15 @@ class SdlBackend final : public WindowBackend {
   // The monitors on the desktop. On X11 the server's Xinerama heads are the
   // monitors as screensavers and desktops see them (the server derives them
   // from RandR where it has it); SDL's displays serve elsewhere.
-  static std::vector<SDL_Rect> MonitorBounds() {
-    std::vector<SDL_Rect> bounds;
+  static std::vector<DirtyRect> MonitorBounds() {
+    std::vector<DirtyRect> bounds;
     if (Display* display = XOpenDisplay(nullptr)) {
       int count = 0;
       if (XineramaIsActive(display)) {
         if (XineramaScreenInfo* heads = XineramaQueryScreens(display, &count)) {
           for (int i = 0; i < count; ++i) {
-            bounds.push_back({heads[i].x_org, heads[i].y_org, heads[i].width, heads[i].height});
+            bounds.push_back({heads[i].x_org, heads[i].y_org, heads[i].x_org + heads[i].width,
+                              heads[i].y_org + heads[i].height});
           }
           XFree(heads);
         }
@@ -258,22 +279,10 @@ class SdlBackend final : public WindowBackend {
     if (bounds.empty()) {
       for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) == 0) bounds.push_back(b);
+        if (SDL_GetDisplayBounds(i, &b) == 0) bounds.push_back({b.x, b.y, b.x + b.w, b.y + b.h});
       }
     }
     return bounds;
-  }
-
-  static SDL_Rect DesktopBounds() {
-    SDL_Rect all{0, 0, 0, 0};
-    for (const SDL_Rect& b : MonitorBounds()) {
-      if (all.w == 0) {
-        all = b;
-      } else {
-        SDL_UnionRect(&all, &b, &all);
-      }
-    }
-    return all;
   }
 
   // Draws into a window someone else made: a screensaver daemon's, or the
@@ -364,6 +373,8 @@ class SdlBackend final : public WindowBackend {
   }
 
   bool initialised_ = false;
+  static constexpr int kRealMove = 4;  // pixels
+  std::optional<SDL_Point> mouse_origin_;
   bool foreign_ = false;
   bool shared_ = false;         // the last canvas made lies over surface_
   bool surface_stale_ = false;  // surface_ no longer matches the window

@@ -21,6 +21,25 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
+DesktopLayout LayOutDesktop(std::span<const DirtyRect> monitors) {
+  DesktopLayout layout;
+  for (const DirtyRect& m : monitors) {
+    if (m.empty()) continue;
+    DirtyRect& w = layout.window;
+    if (w.empty()) {
+      w = m;
+    } else {
+      w = {std::min(w.left, m.left), std::min(w.top, m.top), std::max(w.right, m.right), std::max(w.bottom, m.bottom)};
+    }
+  }
+  for (const DirtyRect& m : monitors) {
+    if (m.empty()) continue;
+    layout.monitors.push_back({m.left - layout.window.left, m.top - layout.window.top, m.right - layout.window.left,
+                               m.bottom - layout.window.top});
+  }
+  return layout;
+}
+
 void ShowPane::Cls() {
   form_.canvas_->Fill(kBlack, view_);
   form_.dirty_->Mark(view_.left, view_.top, view_.right - 1, view_.bottom - 1);
@@ -81,7 +100,7 @@ void FrmMain::LayOut() {
 }
 
 ShowOutcome FrmMain::Load(Surface* drawn_through, int last_scene) {
-  if (!settings_.foreign) backend_.ShowPointer(false);
+  if (OwnsPointer()) backend_.ShowPointer(false);
   backend_.Show();
   LayOut();
   if (mode_ == ShowMode::kOnce && panes_.size() == 1) {
@@ -157,7 +176,7 @@ void FrmMain::KeepPictureAcrossResize() {
 }
 
 void FrmMain::Unload() {
-  if (!settings_.foreign) backend_.ShowPointer(true);
+  if (OwnsPointer()) backend_.ShowPointer(true);
   ended_ = true;  // the pump returns false: no further statement of the show runs
 }
 
@@ -267,7 +286,7 @@ void FrmMain::HandleEvents() {
   backend_.PollEvents(&events_);
   // A foreign window's input belongs to whoever made it (a screensaver
   // daemon decides itself when the show is over).
-  const bool takes_input = !settings_.foreign;
+  const bool takes_input = !settings_.foreign && settings_.preview_parent == 0;
   for (WindowEvent event : events_) {
     if (ended_) return;
     switch (event) {
@@ -278,6 +297,10 @@ void FrmMain::HandleEvents() {
         if (takes_input) KeyPress();
         break;
       case WindowEvent::kClose: Unload(); break;
+      case WindowEvent::kMouseMoved:
+      case WindowEvent::kDeactivated:
+        if (settings_.screensaver) Unload();
+        break;
       case WindowEvent::kResized:
         // the plain show keeps its drawing area; the others start again at
         // the new size

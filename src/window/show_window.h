@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +33,12 @@ struct WindowSettings {
   bool all_screens = false;
   bool foreign = false;
   std::uint64_t foreign_window = 0;  // 0: the root window
+  // As a Windows screensaver: a real move of the mouse, or the window losing
+  // the focus, ends the show as a click does.
+  bool screensaver = false;
+  // The screensaver's preview: a child window filling this parent window,
+  // which takes no input and ends when its parent goes away.
+  std::uint64_t preview_parent = 0;
 };
 
 // What the window system reports, already reduced to what frmMain handles.
@@ -41,6 +48,8 @@ enum class WindowEvent {
   kClose,     // the window manager (or a signal) asks the window to close
   kExposed,   // part of the window must be shown again
   kResized,   // the drawing area has a new size
+  kMouseMoved,   // the mouse really moved: more than a few pixels from where it was
+  kDeactivated,  // the window lost the focus to another
 };
 
 class WindowBackend {
@@ -79,9 +88,23 @@ class WindowBackend {
   virtual double RefreshRate() const = 0;
   // Blocks for that long; no window event is handled meanwhile.
   virtual void Block(std::chrono::nanoseconds duration) = 0;
+  // A message for the user in a box owned by that window (0: none); this
+  // default, for backends without boxes, prints it.
+  virtual void ShowMessage(std::uint64_t /*owner*/, const std::string& title, const std::string& text) {
+    std::printf("%s: %s\n", title.c_str(), text.c_str());
+  }
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 };
+
+// One window over every monitor of a desktop whose monitors may lie at
+// negative coordinates (left of or above the primary one): the window covers
+// their union, and each monitor's rectangle is given in window coordinates.
+struct DesktopLayout {
+  DirtyRect window;  // in desktop coordinates
+  std::vector<DirtyRect> monitors;  // in window coordinates
+};
+DesktopLayout LayOutDesktop(std::span<const DirtyRect> monitors);
 
 // Makes the backend this build was made with.
 std::unique_ptr<WindowBackend> MakeWindowBackend();
@@ -190,6 +213,8 @@ class FrmMain final : public Surface {
 
   void LayOut();
   void KeepPictureAcrossResize();
+  // Someone else's window (a daemon's, a preview's parent) keeps its pointer.
+  bool OwnsPointer() const { return !settings_.foreign && settings_.preview_parent == 0; }
   ShowOutcome RunLockstep(Surface* drawn_through, int last_scene);
   bool FrameBoundary();
   void Pause(int milliseconds);
