@@ -22,6 +22,25 @@ bool ClipMajor(std::int64_t start, int direction, std::int64_t n, std::int64_t l
   return *first <= *last;
 }
 
+// Sets the n + 1 pixels of a walk that stays on the canvas, from p on: each
+// step moves one pixel along the major axis and, when the remainder carries,
+// one along the minor axis as well. On most slopes the carry is a coin toss
+// for the branch predictor, so the sign of the carried remainder picks the
+// step from a table instead of a branch.
+void Walk(Colour* p, std::int64_t n, std::int64_t rem, std::int64_t rise, std::int64_t den,
+          std::ptrdiff_t major_step, std::ptrdiff_t minor_step, Colour colour) {
+  const std::ptrdiff_t steps[2] = {major_step + minor_step, major_step};
+  const std::int64_t fall = rise - den;
+  for (;; --n) {
+    *p = colour;
+    if (n == 0) return;
+    const std::int64_t carried = rem + fall;
+    const std::uint64_t stays = static_cast<std::uint64_t>(carried) >> 63;
+    rem = carried < 0 ? rem + rise : carried;
+    p += steps[stays];
+  }
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height)
@@ -82,14 +101,32 @@ void Canvas::Fill(Colour colour, const DirtyRect& view) {
 // depends only on the end points' differences, so a view shows exactly what
 // a canvas of its own size would.
 void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect& view) {
+  const std::int64_t view_width = view.right - view.left;
+  const std::int64_t view_height = view.bottom - view.top;
+  const int box_left = std::min(x0, x1);
+  const int box_top = std::min(y0, y1);
+  const int box_right = std::max(x0, x1);
+  const int box_bottom = std::max(y0, y1);
   // A segment whose bounding box misses the view sets nothing. The show's
   // large figures swing far past the edges, a million segments in a full
   // show, and one that runs alongside the view would otherwise be walked
   // pixel by pixel for nothing.
-  const std::int64_t view_width = view.right - view.left;
-  const std::int64_t view_height = view.bottom - view.top;
-  if (std::max(x0, x1) < 0 || std::max(y0, y1) < 0 || std::min(x0, x1) >= view_width ||
-      std::min(y0, y1) >= view_height) {
+  if (box_right < 0 || box_bottom < 0 || box_left >= view_width || box_top >= view_height) return;
+
+  // Most segments lie wholly in the view: their walk starts at their first
+  // end point and needs neither clipping nor a test at any pixel.
+  if (box_left >= 0 && box_top >= 0 && box_right < view_width && box_bottom < view_height) {
+    const int x_span = box_right - box_left;
+    const int y_span = box_bottom - box_top;
+    const bool x_major = x_span >= y_span;
+    const std::ptrdiff_t x_step = x1 < x0 ? -1 : 1;
+    const std::ptrdiff_t y_step = y1 < y0 ? -std::ptrdiff_t{width_} : width_;
+    const std::int64_t major_span = x_major ? x_span : y_span;
+    const std::int64_t minor_span = x_major ? y_span : x_span;
+    Colour* const start = pixels_ + Index(view.left + x0, view.top + y0);
+    Walk(start, major_span, major_span, 2 * minor_span, 2 * major_span, x_major ? x_step : y_step,
+         x_major ? y_step : x_step, Stored(colour));
+    Touch(view.left + box_left, view.top + box_top, view.left + box_right + 1, view.top + box_bottom + 1);
     return;
   }
 
@@ -146,17 +183,20 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect
   std::int64_t minor = minor0 + minor_dir * offset;
   std::ptrdiff_t at = (major0 + major_dir * first) * major_stride + minor * minor_stride +
                      static_cast<std::ptrdiff_t>(Index(view.left, view.top));
-  Colour* const pixels = pixels_;
   colour = Stored(colour);
-  for (std::int64_t i = first;; ++i) {
-    if (minor_inside || (minor >= 0 && minor < minor_limit)) pixels[at] = colour;
-    if (i == last) break;
-    at += major_step;
-    rem += rise;
-    if (rem >= den) {
-      rem -= den;
-      minor += minor_dir;
-      at += minor_step;
+  if (minor_inside) {
+    Walk(pixels_ + at, last - first, rem, rise, den, major_step, minor_step, colour);
+  } else {
+    for (std::int64_t i = first;; ++i) {
+      if (minor >= 0 && minor < minor_limit) pixels_[at] = colour;
+      if (i == last) break;
+      at += major_step;
+      rem += rise;
+      if (rem >= den) {
+        rem -= den;
+        minor += minor_dir;
+        at += minor_step;
+      }
     }
   }
   // The segment's bounding box, cut to the view, covers every pixel set.
