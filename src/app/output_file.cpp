@@ -16,8 +16,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   std::random_device random;
   for (int attempt = 0; attempt < 8 && !stream_; ++attempt) {
     temp_path_ = path + ".partial-" + std::to_string(random() % 1000000);
-    // "x": never reuse a file that is already there
-    stream_ = std::fopen(temp_path_.c_str(), "wbx");
+    stream_ = CreateNewFile(temp_path_);  // never one that is already there
     if (!stream_ && errno != EEXIST) break;
   }
   if (!stream_) {
