@@ -15,11 +15,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 exe=$build/curveshow.exe
 probe=$build/win_probe.exe
 work=$(mktemp -d)
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+. "$here/harness.sh"
 check() { if eval "$2"; then pass; else fail "$1"; fi; }
+# The program as the harness runs it: under wine, with stderr's Windows line
+# ends made plain.
+prog=windows_program
+windows_program() {
+  wine "$exe" "$@" 2>"$work/err.crlf"
+  local status=$?
+  tr -d '\r' <"$work/err.crlf" >&2
+  return "$status"
+}
 
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A private X server of 1024x768, as for the Linux window tests: the show's
@@ -67,22 +73,16 @@ extra=$(tr ' ' '\n' <<<"${dlls#dlls }" | grep -v -x -E 'kernel32.dll|user32.dll|
 check "imports beyond Windows' own DLLs: $extra" '[ -z "$extra" ]'
 
 # --- The command line -------------------------------------------------------
-run() {  # run WANT_STATUS ARGS... : the program under wine, stdout and stderr kept
-  local want=$1
-  shift
-  wine "$exe" "$@" >"$work/out" 2>"$work/err.crlf"
-  status=$?
-  tr -d '\r' <"$work/err.crlf" >"$work/err"  # stderr is text, with Windows' line ends
-  [ "$status" -eq "$want" ] || { fail "$*: exit status $status, want $want; stderr: $(head -c 300 "$work/err")"; return 1; }
-}
-run 0 --version && check "--version: $(od -c "$work/out" | head -2)" \
+run "--version" 0 --version
+check "--version: $(od -c "$work/out" | head -2)" \
   '[ "$(od -An -c "$work/out" | tr -s " ")" = "$(printf "curveshow 1.00.0003\n" | od -An -c | tr -s " ")" ]'
-run 2 --bogus && check "usage error: $(cat "$work/err")" \
-  '[ "$(cat "$work/err")" = "curveshow: unknown option '"'"'--bogus'"'"' (see --help)" ]'
-run 3 --headless --size 1x480 && check "fault: $(cat "$work/err")" \
-  '[ "$(cat "$work/err")" = "curveshow: run-time fault in scene 5, step 1: division by zero" ]'
-run 1 --headless --size 64x48 --record "$work/v.mp4" && check "--record: $(cat "$work/err")" \
-  'grep -q "not available in this build" "$work/err" && [ -z "$(ls "$work" | grep v.mp4)" ]'
+run "--bogus" 2 --bogus
+says "--bogus" "^curveshow: unknown option '--bogus' \(see --help\)$"
+run "fault" 3 --headless --size 1x480
+says "fault" '^curveshow: run-time fault in scene 5, step 1: division by zero$'
+run "--record" 1 --headless --size 64x48 --record "$work/v.mp4"
+says "--record" 'not available in this build'
+check "no video left: $(ls "$work")" '[ -z "$(ls "$work" | grep v.mp4)" ]'
 
 # The whole log, streamed through standard output, against the hashes the
 # Linux build is pinned to (tests/cli_test.sh holds them).
@@ -97,7 +97,7 @@ for size in 640x480 1920x1080; do
 done
 
 # A PNG through WIC: 8-bit RGB, and the same pixels as the Linux build's.
-run 0 --headless --size 640x480 --until-scene 7 --png "$work/w.png"
+run "--png" 0 --headless --size 640x480 --until-scene 7 --png "$work/w.png"
 "$linux" --headless --size 640x480 --until-scene 7 --png "$work/l.png"
 header=$(od -An -tx1 -j 24 -N 2 "$work/w.png" | tr -d ' ')
 check "PNG header (bit depth, colour type): $header" '[ "$header" = "0802" ]'
@@ -185,5 +185,5 @@ check "the fault in a box: $said" '[ "$said" = "curveshow: run-time fault in sce
 box 0 --version
 check "--version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+no_leftovers "after every run"
+report
