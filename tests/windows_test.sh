@@ -185,5 +185,14 @@ check "the fault in a box: $said" '[ "$said" = "curveshow: run-time fault in sce
 box 0 --version
 check "--version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
 
+# The show itself, started that way, plays as ever and says nothing.
+wine start /wait /unix "$exe" >/dev/null 2>&1 &
+show=$!
+form=$(wine "$probe" form | tr -d '\r')
+check "the show without a console: $form" '[ "$form" = "popup tool 0 0 1024 768 1024x768" ]'
+sleep 0.5
+xdotool key a
+ended "the show without a console, ended by a key"
+
 no_leftovers "after every run"
 report
