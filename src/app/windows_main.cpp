@@ -96,8 +96,6 @@ HANDLE InheritableStdHandle(DWORD which) {
 // and error lead to the console or to pipes; returns its exit status.
 bool RunSecondCopy(DWORD* status) {
   const bool console = AttachConsole(ATTACH_PARENT_PROCESS);
-  // Ctrl-C at the console is for the copy that plays; this one waits for it.
-  if (console) SetConsoleCtrlHandler(nullptr, TRUE);
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   PipeReader out_pipe, err_pipe;
@@ -126,6 +124,10 @@ bool RunSecondCopy(DWORD* status) {
 
   STARTUPINFOW startup{};
   GetStartupInfoW(&startup);  // how the user asked for the window to be shown
+  // A C runtime's own record of inherited descriptors would take precedence
+  // over the handles below in the other copy's runtime.
+  startup.cbReserved2 = 0;
+  startup.lpReserved2 = nullptr;
   startup.dwFlags |= STARTF_USESTDHANDLES;
   startup.hStdInput = handles[0];
   startup.hStdOutput = handles[1];
@@ -141,6 +143,9 @@ bool RunSecondCopy(DWORD* status) {
     if (handle) CloseHandle(handle);  // the pipes end when the other copy ends
   }
   if (!started) return false;
+  // Ctrl-C at the console is for the copy that plays; this one waits for it.
+  // (Set only now: a process started afterwards would inherit the deafness.)
+  if (console) SetConsoleCtrlHandler(nullptr, TRUE);
 
   // The other copy goes when this one does, even if this one is ended by
   // force; and it may take the foreground that the user gave this one.
