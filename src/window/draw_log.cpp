@@ -75,10 +75,20 @@ void DrawLog::Cls() {
 
 void DrawLog::Line(int x0, int y0, int x1, int y1, Colour colour) {
   char* p = PutWord(out_.Reserve(kLongestLine), "line");
-  p = PutNumber(p, x0);
-  p = PutNumber(p, y0);
+  if (x0 == pen_x_ && y0 == pen_y_ && pen_size_ != 0) {
+    std::memcpy(p, pen_text_, sizeof pen_text_);
+    p += pen_size_;
+  } else {
+    p = PutNumber(p, x0);
+    p = PutNumber(p, y0);
+  }
+  char* const end = p;
   p = PutNumber(p, x1);
   p = PutNumber(p, y1);
+  pen_x_ = x1;
+  pen_y_ = y1;
+  pen_size_ = static_cast<std::size_t>(p - end);
+  std::memcpy(pen_text_, end, sizeof pen_text_);
   p = PutColour(p, colour);
   *p++ = '\n';
   out_.Commit(p);

@@ -54,6 +54,11 @@ class DrawLog final : public Surface {
 
   Surface& inner_;
   LogWriter& out_;
+  // A trace's segments chain: each starts where the last one ended, so its
+  // start point's text is copied from the last line's end point.
+  int pen_x_ = 0, pen_y_ = 0;
+  std::size_t pen_size_ = 0;  // 0: none kept yet
+  char pen_text_[24];         // " X Y" and room to copy in one block
   // A scene draws all its segments in one colour, so the colour's text is
   // kept and copied rather than converted again on every line.
   Colour colour_ = 0;
