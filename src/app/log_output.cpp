@@ -24,7 +24,11 @@ Surface& LogOutput::Wrap(Surface& inner) {
 
 bool LogOutput::Finish(std::string* error) {
   if (!writer_) return true;
-  if (!writer_->Flush()) {
+  const bool written = writer_->Flush();
+  // Nothing may touch the stream once the file is closed.
+  log_.reset();
+  writer_.reset();
+  if (!written) {
     *error = path_ == "-" ? "cannot write the log to standard output" : "cannot write '" + path_ + "'";
     return false;
   }

@@ -29,7 +29,11 @@ char* PutNumber(char* p, Integer value) {
 
 LogWriter::LogWriter(std::FILE* out) : out_(out), buffer_(new char[kBufferSize]) {}
 
-LogWriter::~LogWriter() { Flush(); }
+// Whatever is still buffered goes out; a stream already flushed is left alone,
+// as its owner may have closed it since.
+LogWriter::~LogWriter() {
+  if (used_ > 0) Flush();
+}
 
 char* LogWriter::Reserve(std::size_t bytes) {
   if (used_ + bytes > kBufferSize) {
