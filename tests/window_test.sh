@@ -19,8 +19,11 @@ case "$group" in
 esac
 Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+# the display number ends with a newline once it is all written
+for _ in $(seq 200); do grep -q '^[0-9]*$' "$work/display" 2>/dev/null && [ "$(wc -l <"$work/display")" -ge 1 ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+# and a loaded machine may take a moment more to let clients in
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
   kill "$xvfb" 2>/dev/null
