@@ -1,10 +1,14 @@
 // The Win32 backend: a borderless popup covering the monitor the program
-// starts on (or an ordinary window), presented from a DIB section of which
-// only the changed rectangles are copied to the screen.
+// starts on, or every monitor (or an ordinary window, or a screensaver
+// preview's child window), presented from a DIB section of which only the
+// changed rectangles are copied to the screen.
 #include <windows.h>
 #include <mmsystem.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,12 +61,34 @@ void BecomeDpiAware() {
   SetProcessDPIAware();
 }
 
+// Every monitor of the desktop, and one window over all of them. Monitors
+// left of or above the primary one have negative coordinates.
+DesktopLayout LayOutMonitors() {
+  std::vector<DirtyRect> monitors;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<DirtyRect>*>(data)->push_back({r->left, r->top, r->right, r->bottom});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
+  DesktopLayout layout = LayOutDesktop(monitors);
+  if (layout.window.empty()) {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const DirtyRect desktop{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    layout = LayOutDesktop({&desktop, 1});
+  }
+  return layout;
+}
+
 class Win32Backend final : public WindowBackend {
  public:
   ~Win32Backend() override {
     ReleaseCanvasBitmap();
     if (window_) {
       if (dc_) ReleaseDC(window_, dc_);
+      destroying_ = true;
       DestroyWindow(window_);
     }
     if (class_registered_) UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
@@ -74,6 +100,11 @@ class Win32Backend final : public WindowBackend {
   bool Create(const WindowSettings& settings, std::string* error) override {
     if (settings.foreign) {
       *error = "drawing into another window (--root, --window-id) is not available in this build";
+      return false;
+    }
+    preview_parent_ = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(settings.preview_parent));
+    if (preview_parent_ && !IsWindow(preview_parent_)) {
+      *error = "no preview window " + std::to_string(settings.preview_parent) + " to draw in";
       return false;
     }
     BecomeDpiAware();
@@ -101,12 +132,22 @@ class Win32Backend final : public WindowBackend {
     DWORD style = WS_POPUP;
     DWORD ex_style = WS_EX_TOOLWINDOW;  // a tool window has no task-bar button
     int x = 0, y = 0, width = 0, height = 0;
-    if (settings.full_screen && settings.all_screens) {
+    if (preview_parent_) {
+      // The settings dialog's little monitor: a child filling its inside.
+      style = WS_CHILD | WS_VISIBLE;
+      ex_style = 0;
+      RECT inside{};
+      GetClientRect(preview_parent_, &inside);
+      width = std::max<int>(inside.right, 1);
+      height = std::max<int>(inside.bottom, 1);
+    } else if (settings.full_screen && settings.all_screens) {
       ex_style |= WS_EX_TOPMOST;  // one window over every monitor and task bar
-      x = GetSystemMetrics(SM_XVIRTUALSCREEN);
-      y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-      width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-      height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+      const DesktopLayout layout = LayOutMonitors();
+      monitors_ = layout.monitors;
+      x = layout.window.left;
+      y = layout.window.top;
+      width = layout.window.right - layout.window.left;
+      height = layout.window.bottom - layout.window.top;
     } else if (settings.full_screen) {
       // The whole monitor, task bar included.
       MONITORINFO info{};
@@ -132,8 +173,8 @@ class Win32Backend final : public WindowBackend {
     }
 
     const std::wstring caption = Widen(settings.caption);
-    window_ = CreateWindowExW(ex_style, kWindowClass, caption.c_str(), style, x, y, width, height, nullptr, nullptr,
-                              instance, this);
+    window_ = CreateWindowExW(ex_style, kWindowClass, caption.c_str(), style, x, y, width, height, preview_parent_,
+                              nullptr, instance, this);
     if (!window_) {
       *error = "cannot open a window: " + LastError();
       return false;
@@ -146,9 +187,11 @@ class Win32Backend final : public WindowBackend {
 
   void Show() override {
     ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
+    // A preview is part of the settings dialog, which keeps the focus.
+    if (!preview_parent_) SetForegroundWindow(window_);
     UpdateWindow(window_);
     MakeCanvasBitmap();
+    GetCursorPos(&mouse_origin_);  // a real move of the mouse is one away from here
   }
 
   void DrawingSize(int* width, int* height) const override {
@@ -157,23 +200,7 @@ class Win32Backend final : public WindowBackend {
   }
 
   std::vector<DirtyRect> Monitors() const override {
-    RECT window_rect{};
-    GetWindowRect(window_, &window_rect);
-    struct Gather {
-      POINT origin;
-      std::vector<DirtyRect> monitors;
-    } gather{{window_rect.left, window_rect.top}, {}};
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
-          auto* g = reinterpret_cast<Gather*>(data);
-          g->monitors.push_back({r->left - g->origin.x, r->top - g->origin.y, r->right - g->origin.x,
-                                 r->bottom - g->origin.y});
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&gather));
-    if (gather.monitors.empty()) return WindowBackend::Monitors();
-    return gather.monitors;
+    return monitors_.empty() ? WindowBackend::Monitors() : monitors_;
   }
 
   // ShowCursor keeps a count rather than a state; this keeps it on the
@@ -190,7 +217,7 @@ class Win32Backend final : public WindowBackend {
   }
 
   void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
-    if (!bits_) return;
+    if (!bits_ || !window_) return;
     GdiFlush();  // GDI may still be reading the bitmap from the last copy
     for (const DirtyRect& area : areas) {
       const DirtyRect a{std::max(area.left, 0), std::max(area.top, 0),
@@ -223,6 +250,10 @@ class Win32Backend final : public WindowBackend {
       TranslateMessage(&message);  // WM_KEYDOWN into WM_CHAR for keys that make a character
       DispatchMessageW(&message);
     }
+    // Should a preview's parent go without its child hearing of it, or the
+    // window go some other way, the show still ends rather than play to
+    // nobody.
+    if (!window_ || (preview_parent_ && !IsWindow(preview_parent_))) events_.push_back(WindowEvent::kClose);
     events->insert(events->end(), events_.begin(), events_.end());
     events_.clear();
   }
@@ -239,18 +270,33 @@ class Win32Backend final : public WindowBackend {
   }
 
   // The default timer ticks every 15.6 ms, too coarse for frames of 16.7 ms.
+  // Messages that other programs send (a preview's parent destroying its
+  // children) are answered while waiting, so that they never wait for a
+  // pause to end; what they report is handled after it, like any input. A
+  // window that is gone has nothing left to wait for.
   void Block(std::chrono::nanoseconds duration) override {
-    if (duration <= std::chrono::nanoseconds::zero()) return;
+    if (duration <= std::chrono::nanoseconds::zero() || !window_) return;
     if (timer_) {
       LARGE_INTEGER due;
       due.QuadPart = -std::max<LONGLONG>(duration.count() / 100, 1);  // relative, in 100 ns
       if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-        WaitForSingleObject(timer_, INFINITE);
-        return;
+        DWORD woken;
+        while ((woken = MsgWaitForMultipleObjects(1, &timer_, FALSE, INFINITE, QS_SENDMESSAGE)) == WAIT_OBJECT_0 + 1) {
+          MSG message;
+          PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+          if (!window_) return;
+        }
+        if (woken == WAIT_OBJECT_0) return;
       }
     }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
     Sleep(static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)));
+  }
+
+  void ShowMessage(std::uint64_t owner, const std::string& title, const std::string& text) override {
+    HWND owner_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+    if (owner_window && !IsWindow(owner_window)) owner_window = nullptr;
+    MessageBoxW(owner_window, Widen(text.c_str()).c_str(), Widen(title.c_str()).c_str(), MB_OK | MB_ICONINFORMATION);
   }
 
  private:
@@ -276,9 +322,31 @@ class Win32Backend final : public WindowBackend {
       case WM_XBUTTONUP:
         events_.push_back(WindowEvent::kClick);
         return TRUE;
+      case WM_MOUSEMOVE: {
+        // Windows sends moves that go nowhere (when a window appears, when
+        // the pointer is hidden); only one away from where the mouse was at
+        // the start counts.
+        POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        ClientToScreen(window, &at);
+        if (std::abs(at.x - mouse_origin_.x) > kRealMove || std::abs(at.y - mouse_origin_.y) > kRealMove) {
+          events_.push_back(WindowEvent::kMouseMoved);
+        }
+        return 0;
+      }
+      case WM_ACTIVATEAPP:
+        if (!wparam) events_.push_back(WindowEvent::kDeactivated);
+        break;
       case WM_CLOSE:  // the unload road: frmMain decides, the window stays until then
         events_.push_back(WindowEvent::kClose);
         return 0;
+      case WM_DESTROY:
+        // Not by us: a preview's parent went, taking its children with it.
+        if (!destroying_) events_.push_back(WindowEvent::kClose);
+        break;
+      case WM_NCDESTROY:
+        window_ = nullptr;
+        dc_ = nullptr;
+        break;
       case WM_ERASEBKGND:
         // Once there is a picture, painting puts all of it back.
         if (bits_) return 1;
@@ -372,7 +440,11 @@ class Win32Backend final : public WindowBackend {
     timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
   }
 
+  static constexpr int kRealMove = 4;  // pixels
+
   HWND window_ = nullptr;
+  HWND preview_parent_ = nullptr;
+  bool destroying_ = false;  // the window goes because we close it
   HDC dc_ = nullptr;
   HMONITOR monitor_ = nullptr;
   bool class_registered_ = false;
@@ -388,6 +460,8 @@ class Win32Backend final : public WindowBackend {
   const Canvas* overlay_ = nullptr;
   int overlay_x_ = 0;
   int overlay_y_ = 0;
+  std::vector<DirtyRect> monitors_;  // with every monitor: each one's rectangle in the window
+  POINT mouse_origin_{0, 0};
   std::vector<WindowEvent> events_;
 };
 
