@@ -7,7 +7,8 @@
 // the C runtime, which sets up stdout and stderr before main, then marks
 // them unusable for good. So such a start plays the show in a second copy of
 // the program, started with real handles: the console's, or pipes that this
-// copy reads for the message box.
+// copy reads for the message box. Windows' screensaver runs are the
+// exception (see RunsAsScreensaver).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -16,9 +17,13 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "app/app.h"
+#include "app/options.h"
 
 namespace curveshow {
 namespace {
@@ -172,17 +177,33 @@ bool RunSecondCopy(DWORD* status) {
   return true;
 }
 
+// Whether Windows started us as a screensaver: /s, /p, /c or /a, or a .scr
+// file with nothing after it. These runs have nothing to say when they go
+// well, and a second copy would only get in the way: the system and the
+// settings dialog watch the process they started, a preview must go the
+// moment its parent does, and a screensaver's failure must not leave a box
+// on the desktop for the user to find when they come back.
+bool RunsAsScreensaver(int argc, char** argv) {
+  if (argc < 1) return false;
+  if (argc == 1) return IsScreensaverFile(argv[0]);
+  const auto parsed = ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  const auto* options = std::get_if<Options>(&parsed);
+  return options && options->saver != Options::Saver::kNone;
+}
+
 }  // namespace
 }  // namespace curveshow
 
 int main(int argc, char** argv) {
-  if (!curveshow::HasDestination(STD_OUTPUT_HANDLE) || !curveshow::HasDestination(STD_ERROR_HANDLE)) {
+  if ((!curveshow::HasDestination(STD_OUTPUT_HANDLE) || !curveshow::HasDestination(STD_ERROR_HANDLE)) &&
+      !curveshow::RunsAsScreensaver(argc, argv)) {
     DWORD status = curveshow::kExitFailure;
     if (curveshow::RunSecondCopy(&status)) return static_cast<int>(status);
     // No second copy could be had: play here, with nowhere to write to.
   }
   // The draw-call log on standard output must be the same bytes as on
-  // Linux: no '\n' may become "\r\n" on the way out.
-  _setmode(_fileno(stdout), _O_BINARY);
+  // Linux: no '\n' may become "\r\n" on the way out. (A screensaver may
+  // have no standard output at all.)
+  if (curveshow::HasDestination(STD_OUTPUT_HANDLE)) _setmode(_fileno(stdout), _O_BINARY);
   return curveshow::Main(argc, argv);
 }
