@@ -3,14 +3,37 @@
 // user or the system would.
 //   win_probe form        waits for the show window; prints its style
 //                         ("popup" or "overlapped", then "tool" if it has no
-//                         task-bar button), its rectangle and inner size
+//                         task-bar button and "topmost" if it stays above
+//                         every other window), its rectangle and inner size
 //   win_probe close       asks the show window to close, as Alt+F4 or the
 //                         task manager would (WM_CLOSE)
-//   win_probe messagebox  waits for curveshow's message box, prints its
-//                         text and presses OK
+//   win_probe still       sends the show window a mouse move to where the
+//                         pointer already is, as Windows does unasked
+//   win_probe pointer X Y puts the pointer at (X, Y); wine learns of moves
+//                         made behind its back (xdotool's) only when one
+//                         of its windows is under the pointer
+//   win_probe messagebox [owner]
+//                         waits for curveshow's message box, prints its
+//                         text (after its owner window's handle in decimal,
+//                         0 for none, with "owner") and presses OK
+//   win_probe parent W H  stands in for the screensaver settings dialog: a
+//                         window whose inside is W x H, painted blue; prints
+//                         its handle in decimal and where its inside starts
+//                         on the screen, and when its standard input ends,
+//                         destroys the window, says "destroyed" and ends
+//   win_probe children HWND
+//                         waits for that window to have a child; prints
+//                         each child's title, style ("child" or not, then
+//                         "visible" if it is) and rectangle in the parent's
+//                         inside
+//   win_probe desktop     prints the desktop window's handle in decimal
+//   win_probe focus       takes the focus with a window of its own, as
+//                         another program coming to the front would
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,11 +57,82 @@ std::string Narrow(const wchar_t* text) {
   return narrow;
 }
 
+unsigned long long Decimal(HWND window) {
+  return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// A plain top-level window of our own; its inside is width x height.
+HWND MakeWindow(const wchar_t* title, int width, int height, COLORREF colour) {
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = ParentProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hbrBackground = CreateSolidBrush(colour);
+  window_class.lpszClassName = L"win_probe";
+  RegisterClassW(&window_class);
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPCHILDREN;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, style, FALSE);
+  return CreateWindowW(L"win_probe", title, style, 100, 100, frame.right - frame.left, frame.bottom - frame.top,
+                       nullptr, nullptr, window_class.hInstance, nullptr);
+}
+
+// The settings dialog's little monitor, until standard input ends.
+int Parent(int width, int height) {
+  const HWND parent = MakeWindow(L"preview parent", width, height, RGB(0, 0, 255));
+  if (!parent) {
+    std::fprintf(stderr, "win_probe: cannot make the parent window\n");
+    return 1;
+  }
+  UpdateWindow(parent);
+  POINT inside{0, 0};
+  ClientToScreen(parent, &inside);
+  std::printf("%llu %ld %ld\n", Decimal(parent), inside.x, inside.y);
+  std::fflush(stdout);
+  // A thread waits on standard input, so that this one keeps painting.
+  const HANDLE waiter = CreateThread(
+      nullptr, 0,
+      [](void* window) -> DWORD {
+        char buffer[256];
+        DWORD got = 0;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        }
+        PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);  // DefWindowProc destroys it
+        return 0;
+      },
+      parent, 0, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  std::printf("destroyed\n");
+  std::fflush(stdout);
+  if (waiter) CloseHandle(waiter);
+  return 0;
+}
+
+int Children(HWND parent) {
+  for (int i = 0; i < 200 && !GetWindow(parent, GW_CHILD); ++i) Sleep(50);
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t title[256] = L"";
+    GetWindowTextW(child, title, 256);
+    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    std::printf("%s%s%s %ld %ld %ld %ld\n", Narrow(title).c_str(), (style & WS_CHILD) ? " child" : "",
+                (style & WS_VISIBLE) ? " visible" : "", rect.left, rect.top, rect.right, rect.bottom);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command = argc == 2 ? argv[1] : "";
-  if (command == "form" || command == "close") {
+  const std::string command = argc >= 2 ? argv[1] : "";
+  if (command == "form" || command == "close" || command == "still") {
     const HWND form = WaitForWindow(nullptr, L"Form1");
     if (!form) {
       std::fprintf(stderr, "win_probe: no window called Form1\n");
@@ -48,14 +142,21 @@ int main(int argc, char** argv) {
       PostMessageW(form, WM_CLOSE, 0, 0);
       return 0;
     }
+    if (command == "still") {
+      POINT at{};
+      GetCursorPos(&at);
+      ScreenToClient(form, &at);
+      PostMessageW(form, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+      return 0;
+    }
     const LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
     const LONG_PTR ex_style = GetWindowLongPtrW(form, GWL_EXSTYLE);
     RECT rect{}, client{};
     GetWindowRect(form, &rect);
     GetClientRect(form, &client);
-    std::printf("%s%s %ld %ld %ld %ld %ldx%ld\n", (style & WS_POPUP) ? "popup" : "overlapped",
-                (ex_style & WS_EX_TOOLWINDOW) ? " tool" : "", rect.left, rect.top, rect.right, rect.bottom,
-                client.right, client.bottom);
+    std::printf("%s%s%s %ld %ld %ld %ld %ldx%ld\n", (style & WS_POPUP) ? "popup" : "overlapped",
+                (ex_style & WS_EX_TOOLWINDOW) ? " tool" : "", (ex_style & WS_EX_TOPMOST) ? " topmost" : "",
+                rect.left, rect.top, rect.right, rect.bottom, client.right, client.bottom);
     return 0;
   }
   if (command == "messagebox") {
@@ -64,6 +165,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "win_probe: no message box called curveshow\n");
       return 1;
     }
+    if (argc == 3 && std::strcmp(argv[2], "owner") == 0) std::printf("%llu\n", Decimal(GetWindow(box, GW_OWNER)));
     wchar_t text[4096] = L"";
     GetDlgItemTextW(box, 0xffff, text, static_cast<int>(sizeof text / sizeof text[0]));  // the box's static text
     std::printf("%s\n", Narrow(text).c_str());
@@ -71,6 +173,26 @@ int main(int argc, char** argv) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return 0;
   }
-  std::fprintf(stderr, "usage: win_probe form|close|messagebox\n");
+  if (command == "parent" && argc == 4) return Parent(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "children" && argc == 3) {
+    return Children(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 10))));
+  }
+  if (command == "pointer" && argc == 4) return SetCursorPos(std::atoi(argv[2]), std::atoi(argv[3])) ? 0 : 1;
+  if (command == "desktop") {
+    std::printf("%llu\n", Decimal(GetDesktopWindow()));
+    return 0;
+  }
+  if (command == "focus") {
+    const HWND window = MakeWindow(L"focus", 64, 64, RGB(0, 255, 0));
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    MSG message;
+    for (int i = 0; i < 20; ++i) {  // long enough for the other window to hear of it
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      Sleep(25);
+    }
+    return 0;
+  }
+  std::fprintf(stderr, "usage: win_probe form|close|still|messagebox [owner]|parent W H|children HWND|desktop|pointer X Y|focus\n");
   return 2;
 }

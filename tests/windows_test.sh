@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under wine: its file as Windows sees it, the command
 # line, the draw-call log against the same pinned hashes as the Linux build,
-# PNGs through WIC, the show window on an Xvfb screen, and the message box
-# that stands in for a console.
+# PNGs through WIC, the show window on an Xvfb screen, the screensaver's
+# arguments, and the message box that stands in for a console.
 # Usage: windows_test.sh WINDOWS_BUILD_DIR LINUX_PROGRAM X11_PROBE
 #   WINDOWS_BUILD_DIR holds curveshow.exe and win_probe.exe; LINUX_PROGRAM
 #   is the Linux build's curveshow, for pictures to compare with.
@@ -36,6 +36,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  [ -n "${parent:-}" ] && kill "$parent" 2>/dev/null
   wineserver -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -135,7 +136,10 @@ import -window root "$work/shot.png"
 check "scene 1's red at (768,384): $(pixel 768 384)" '[ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 767 383)" = "0,0,0" ]'
 xdotool key Right F5 shift Home Next
 sleep 0.5
-check "keys that produce no character do not stop the show" running
+# A show that has ended gives the pointer back at once, while its process
+# may live two seconds more: wine waits that long for a window manager,
+# which Xvfb has none of, to take the window away.
+check "keys that produce no character do not stop the show" 'running && [ "$("$x11_probe" pointer)" = hidden ]'
 xdotool click 1
 ended "a click"
 check "log: $(sed -n 3p "$work/show.log")" '[ "$(sed -n 3p "$work/show.log")" = "line 768 384 768 382 255" ]'
@@ -166,12 +170,92 @@ check "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | t
 check "--stats line: $(cat "$work/err")" \
   'tr -d "\r" <"$work/err" | grep -q -x -E "stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+"'
 
+# --- As a screensaver -------------------------------------------------------
+# /s: a show on every monitor (Xvfb has one). A click ends it, and so do the
+# screensaver's own signs of the user coming back: a real move of the mouse,
+# another window taking the focus.
+wine "$probe" pointer 300 200  # where the show will measure moves from
+start /s
+check "/s: one borderless window above the rest, over every monitor: $form" \
+  '[ "$form" = "popup tool topmost 0 0 1024 768 1024x768" ]'
+import -window root "$work/shot.png"
+check "/s: the monitor's show, scene 1's red at (768,384): $(pixel 768 384)" \
+  '[ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 767 383)" = "0,0,0" ]'
+check "/s: the pointer is hidden" '[ "$("$x11_probe" pointer)" = hidden ]'
+# Windows sends moves that go nowhere, and a nudged desk is not a user.
+wine "$probe" still
+xdotool mousemove 300 200 mousemove_relative 0 0 mousemove_relative 3 -3
+sleep 0.5
+check "/s: a move to where the pointer is, or by 3 pixels, does not end it" \
+  'running && [ "$("$x11_probe" pointer)" = hidden ]'
+xdotool mousemove_relative 10 0
+ended "/s: a move of the mouse by 10 pixels"
+start /s
+xdotool click 1
+ended "/s: a click"
+start /s
+wine "$probe" focus
+ended "/s: another window taking the focus"
+
+# /p HWND: the preview in the settings dialog's little monitor, which the
+# probe's window of 152x112 stands in for; it lives until fd 4 closes.
+mkfifo "$work/dialog"
+wine "$probe" parent 152 112 <"$work/dialog" >"$work/parent" &
+parent=$!
+exec 4>"$work/dialog"
+for _ in $(seq 200); do [ -s "$work/parent" ] && break; sleep 0.05; done
+read -r dialog _ < <(tr -d '\r' <"$work/parent")
+wine "$exe" /p "$dialog" >"$work/out" 2>"$work/err" 4>&- &
+show=$!
+children=$(wine "$probe" children "$dialog" 4>&- | tr -d '\r')
+check "/p: a child window filling the dialog's inside: $children" '[ "$children" = "Form1 child visible 0 0 152 112" ]'
+# /c:HWND from the same dialog: a box of its own, the show's version in it.
+wine "$exe" "/c:$dialog" >/dev/null 2>"$work/err.c" 4>&- &
+configure=$!
+said=$(wine "$probe" messagebox owner 4>&- | tr -d '\r')
+wait "$configure"
+status=$?
+check "/c:$dialog: exit status $status when the box is dismissed, want 0" '[ "$status" -eq 0 ]'
+check "/c:$dialog: a box owned by the dialog: $said" \
+  '[ "$said" = "$(printf "%s\nThe curve show has no settings to change.\n\nVersion 1.00.0003" "$dialog")" ]'
+check "/p: the preview plays on" running
+exec 4>&-  # the dialog closes
+for _ in $(seq 200); do grep -q destroyed "$work/parent" && break; sleep 0.05; done
+for _ in $(seq 20); do running || break; sleep 0.05; done
+check "/p: the preview is gone within a second of its dialog" '! running'
+ended "/p: the preview, when its dialog went"
+wait "$parent"
+parent=
+
+# Wine draws no child window whose parent belongs to another program, so the
+# picture is looked at with the desktop as the parent, which wine shows like
+# any window of its own: the preview fills the parent's inside and plays
+# there, and leaves input and pointer to the parent.
+start /p "$(wine "$probe" desktop | tr -d '\r')"
+check "/p on the desktop: a window filling it: $form" '[ "$form" = "overlapped 0 0 1024 768 1024x768" ]'
+import -window root "$work/shot.png"
+check "/p on the desktop: scene 1's red at (768,384): $(pixel 768 384)" \
+  '[ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 767 383)" = "0,0,0" ]'
+xdotool mousemove 200 100 click 1 key a
+sleep 0.3
+import -window root "$work/shot.png"
+sleep 1  # longer than any pause of the show
+import -window root "$work/later.png"
+changed=$(compare -metric AE "$work/shot.png" "$work/later.png" null: 2>&1)
+check "/p: the pointer stays, and clicks and keys are the parent's: $changed pixels changed in a second" \
+  '[ "$changed" != 0 ] && [ "$("$x11_probe" pointer)" = visible ]'
+wine "$probe" close
+ended "/p: a close request"
+
+run "/p with no such window" 1 /p 999999999
+says "/p with no such window" "^curveshow: no preview window 999999999 to draw in$"
+
 # --- No console: messages in a box ------------------------------------------
 # 'start /unix' gives the program no standard handles, as Explorer does.
-box() {  # box WANT_STATUS ARGS... : what the box said is in $said
+box() {  # [program=FILE] box WANT_STATUS ARGS... : what the box said is in $said
   local want=$1
   shift
-  wine start /wait /unix "$exe" "$@" >/dev/null 2>&1 &
+  wine start /wait /unix "${program:-$exe}" "$@" >/dev/null 2>&1 &
   local starter=$!
   said=$(wine "$probe" messagebox | tr -d '\r')
   # a box the probe cannot find would wait for its OK for ever
@@ -184,6 +268,16 @@ box 3 --headless --size 1x480
 check "the fault in a box: $said" '[ "$said" = "curveshow: run-time fault in scene 5, step 1: division by zero" ]'
 box 0 --version
 check "--version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
+box 2 /x
+check "an unknown screensaver argument in a box: $said" \
+  '[ "$said" = "curveshow: unknown screensaver argument '"'/x'"' (want /s, /p HWND, /c or /a) (see --help)" ]'
+
+# The screensaver file, started with nothing, as Windows does to ask for its
+# settings: the settings box, and status 0 once it is dismissed.
+check "curveshow.scr beside curveshow.exe is the same program" 'cmp -s "$exe" "$build/curveshow.scr"'
+program=$build/curveshow.scr box 0
+check "curveshow.scr with nothing: $said" \
+  '[ "$said" = "$(printf "The curve show has no settings to change.\n\nVersion 1.00.0003")" ]'
 
 # The show itself, started that way, plays as ever and says nothing.
 wine start /wait /unix "$exe" >/dev/null 2>&1 &
