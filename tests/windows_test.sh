@@ -274,7 +274,10 @@ check "an unknown screensaver argument in a box: $said" \
 
 # The screensaver file, started with nothing, as Windows does to ask for its
 # settings: the settings box, and status 0 once it is dismissed.
-check "curveshow.scr beside curveshow.exe is the same program" 'cmp -s "$exe" "$build/curveshow.scr"'
+cmake --install "$build" --prefix "$work/installed" >/dev/null
+check "curveshow.scr beside curveshow.exe, built and installed, is the same program" \
+  'cmp -s "$exe" "$build/curveshow.scr" && cmp -s "$exe" "$work/installed/bin/curveshow.scr" &&
+   cmp -s "$exe" "$work/installed/bin/curveshow.exe"'
 program=$build/curveshow.scr box 0
 check "curveshow.scr with nothing: $said" \
   '[ "$said" = "$(printf "The curve show has no settings to change.\n\nVersion 1.00.0003")" ]'
