@@ -24,6 +24,22 @@ says() {
 no_leftovers() {
   if [ -z "$(find "$work" -name '*.partial-*')" ]; then pass; else fail "$1: temporary files left: $(find "$work" -name '*.partial-*')"; fi
 }
+# running / ended: the program started in the background, its pid in $show
+running() { kill -0 "$show" 2>/dev/null; }
+# ended NAME [WANT_STATUS] : it is gone within 15 s, with that status (0 if
+# not given)
+ended() {
+  local _
+  for _ in $(seq 300); do running || break; sleep 0.05; done
+  if running; then
+    fail "$1: still running"
+    kill "$show"
+  fi
+  wait "$show"
+  local status=$?
+  show=
+  [ "$status" -eq "${2:-0}" ] && pass || fail "$1: exit status $status, want ${2:-0}; stderr: $(cat "$work/err")"
+}
 # The closing line test runners read, and the status that goes with it.
 report() {
   echo "$passed passed, $failed failed"

@@ -46,10 +46,7 @@ class FakeBackend final : public WindowBackend {
       scheduled.erase(scheduled.begin());
     }
   }
-  void SetOverlay(const Canvas* o, int x, int y) override {
-    overlay = o;
-    overlay_at = {x, y};
-  }
+  const Canvas* overlay_picture() const { return overlay().picture; }
   double RefreshRate() const override { return 60; }
   void Block(nanoseconds d) override {
     now += d;
@@ -68,8 +65,6 @@ class FakeBackend final : public WindowBackend {
   int height = 48;
   std::vector<DirtyRect> monitors;
   const Canvas* presented = nullptr;
-  const Canvas* overlay = nullptr;
-  std::pair<int, int> overlay_at;
   bool shown = false;
   std::vector<bool> pointer_calls;
   int presents = 0;
@@ -240,8 +235,8 @@ TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {
   ASSERT_TRUE(form.Create(&error));
   backend.At(1.2, WindowEvent::kClick);
   form.Load();
-  ASSERT_NE(backend.overlay, nullptr);
-  const Canvas& overlay = *backend.overlay;
+  ASSERT_NE(backend.overlay_picture(), nullptr);
+  const Canvas& overlay = *backend.overlay_picture();
   int lit = 0;
   for (int y = 0; y < overlay.height(); ++y)
     for (int x = 0; x < overlay.width(); ++x) lit += overlay.At(x, y) == Rgb(255, 255, 255);

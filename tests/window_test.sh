@@ -39,7 +39,6 @@ start() {
   [ -n "$window" ] || fail "no window appeared: $(cat "$work/err")"
   sleep 0.3
 }
-running() { kill -0 "$show" 2>/dev/null; }
 # make_window W H : a window of someone else's, as a screensaver daemon makes
 # one; sets maker (its process) and id
 make_window() {
@@ -48,19 +47,6 @@ make_window() {
   for _ in $(seq 200); do [ -s "$work/id" ] && break; sleep 0.05; done
   id=$(cat "$work/id")
   [ -n "$id" ] || fail "the test's own window did not appear"
-}
-# ended NAME WANT_STATUS : the show is gone within a few seconds with that status
-ended() {
-  local i
-  for i in $(seq 100); do running || break; sleep 0.05; done
-  if running; then
-    fail "$1: still running"
-    kill "$show"
-  fi
-  wait "$show"
-  local status=$?
-  show=
-  [ "$status" -eq "$2" ] && pass || fail "$1: exit status $status, want $2; stderr: $(cat "$work/err")"
 }
 pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
 # shows X Y R,G,B : within a few seconds a screenshot has that colour there

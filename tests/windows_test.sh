@@ -112,19 +112,6 @@ start() {  # start ARGS... : the show in the background, and its window's look
   form=$(wine "$probe" form | tr -d '\r')
   sleep 0.5
 }
-running() { kill -0 "$show" 2>/dev/null; }
-ended() {  # ended NAME : gone within a few seconds, with status 0
-  local i
-  for i in $(seq 150); do running || break; sleep 0.1; done
-  if running; then
-    fail "$1: still running"
-    kill "$show"
-  fi
-  wait "$show"
-  local status=$?
-  show=
-  [ "$status" -eq 0 ] && pass || fail "$1: exit status $status, want 0; stderr: $(cat "$work/err")"
-}
 pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
 
 start --log "$work/show.log"

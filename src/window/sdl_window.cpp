@@ -128,23 +128,18 @@ class SdlBackend final : public WindowBackend {
       if (!shared) Convert(canvas, a, 0, 0);
       rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
     }
-    if (overlay_) {
+    if (const Overlay& o = overlay(); o.picture) {
       // drawn over whatever the canvas put there this frame
-      const DirtyRect a = Clip({overlay_x_, overlay_y_, overlay_x_ + overlay_->width(), overlay_y_ + overlay_->height()},
+      const DirtyRect a = Clip({o.x, o.y, o.x + o.picture->width(), o.y + o.picture->height()},
                                surface_->w, surface_->h);
       if (!a.empty()) {
-        Convert(*overlay_, a, overlay_x_, overlay_y_);
+        Convert(*o.picture, a, o.x, o.y);
         rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
       }
     }
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
-  void SetOverlay(const Canvas* overlay, int x, int y) override {
-    overlay_ = overlay;
-    overlay_x_ = x;
-    overlay_y_ = y;
-  }
 
   void PollEvents(std::vector<WindowEvent>* events) override {
     SDL_Event e;
@@ -381,9 +376,6 @@ class SdlBackend final : public WindowBackend {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   std::vector<SDL_Rect> rects_;
-  const Canvas* overlay_ = nullptr;
-  int overlay_x_ = 0;
-  int overlay_y_ = 0;
 };
 
 }  // namespace

@@ -81,7 +81,7 @@ class WindowBackend {
   // A small picture kept on top of the window with its top-left corner at
   // (x, y), put on the screen with every Present; null removes it. Backends
   // that cannot show one ignore it.
-  virtual void SetOverlay(const Canvas* /*overlay*/, int /*x*/, int /*y*/) {}
+  void SetOverlay(const Canvas* picture, int x, int y) { overlay_ = {picture, x, y}; }
   // Appends the events that arrived since the last call; never blocks.
   virtual void PollEvents(std::vector<WindowEvent>* events) = 0;
   // The display's refresh rate in hertz, or 0 if unknown.
@@ -95,6 +95,17 @@ class WindowBackend {
   }
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+
+ protected:
+  struct Overlay {
+    const Canvas* picture = nullptr;
+    int x = 0;
+    int y = 0;
+  };
+  const Overlay& overlay() const { return overlay_; }
+
+ private:
+  Overlay overlay_;
 };
 
 // One window over every monitor of a desktop whose monitors may lie at

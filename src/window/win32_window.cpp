@@ -227,22 +227,17 @@ class Win32Backend final : public WindowBackend {
       Convert(canvas, a, 0, 0);
       BitBlt(dc_, a.left, a.top, a.right - a.left, a.bottom - a.top, bitmap_dc_, a.left, a.top, SRCCOPY);
     }
-    if (overlay_) {
+    if (const Overlay& o = overlay(); o.picture) {
       // drawn over whatever the canvas put there this frame
-      const DirtyRect a{std::max(overlay_x_, 0), std::max(overlay_y_, 0),
-                        std::min(overlay_x_ + overlay_->width(), bitmap_width_),
-                        std::min(overlay_y_ + overlay_->height(), bitmap_height_)};
+      const DirtyRect a{std::max(o.x, 0), std::max(o.y, 0),
+                        std::min(o.x + o.picture->width(), bitmap_width_),
+                        std::min(o.y + o.picture->height(), bitmap_height_)};
       if (a.empty()) return;
-      Convert(*overlay_, a, overlay_x_, overlay_y_);
+      Convert(*o.picture, a, o.x, o.y);
       BitBlt(dc_, a.left, a.top, a.right - a.left, a.bottom - a.top, bitmap_dc_, a.left, a.top, SRCCOPY);
     }
   }
 
-  void SetOverlay(const Canvas* overlay, int x, int y) override {
-    overlay_ = overlay;
-    overlay_x_ = x;
-    overlay_y_ = y;
-  }
 
   void PollEvents(std::vector<WindowEvent>* events) override {
     MSG message;
@@ -457,9 +452,6 @@ class Win32Backend final : public WindowBackend {
   HANDLE timer_ = nullptr;
   bool coarse_timer_period_ = false;
   bool pointer_visible_ = true;
-  const Canvas* overlay_ = nullptr;
-  int overlay_x_ = 0;
-  int overlay_y_ = 0;
   std::vector<DirtyRect> monitors_;  // with every monitor: each one's rectangle in the window
   POINT mouse_origin_{0, 0};
   std::vector<WindowEvent> events_;
