@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/log_output.h"
