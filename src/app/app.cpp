@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
