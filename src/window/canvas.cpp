@@ -48,19 +48,40 @@ Canvas::Canvas(int width, int height)
       height_(height),
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
       pixels_(own_.data()),
-      dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {}
+      holds_(true),
+      dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {
+  held_.reserve(kBatch);
+}
 
 Canvas::Canvas(int width, int height, Colour* memory, PixelOrder order)
     : width_(width), height_(height), pixels_(memory), order_(order), dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {
   Fill(kBlack);
 }
 
+void Canvas::DrawHeldNow() const {
+  for (const HeldCall& call : held_) Draw(call);
+  held_.clear();
+}
+
+void Canvas::Draw(const HeldCall& call) const {
+  switch (call.kind) {
+    case HeldCall::Kind::kLine:
+      DrawLine(call.x0, call.y0, call.x1, call.y1, call.colour, {0, 0, width_, height_});
+      break;
+    case HeldCall::Kind::kPixel: DrawPixel(call.x0, call.y0, call.colour); break;
+  }
+}
+
+// Whatever is held would be painted over.
 void Canvas::Fill(Colour colour) {
+  held_.clear();
   std::fill(pixels_, pixels_ + Index(0, height_), Stored(colour));
   Touch(0, 0, width_, height_);
 }
 
 void Canvas::CopyFrom(const Canvas& other) {
+  DrawHeld();
+  other.DrawHeld();
   const int width = std::min(width_, other.width_);
   const int height = std::min(height_, other.height_);
   for (int y = 0; y < height; ++y) {
@@ -76,6 +97,7 @@ void Canvas::CopyFrom(const Canvas& other) {
 }
 
 DirtyRect Canvas::TakeDirty() {
+  DrawHeld();
   DirtyRect taken = dirty_;
   taken.left = std::max(taken.left, 0);
   taken.top = std::max(taken.top, 0);
@@ -86,6 +108,7 @@ DirtyRect Canvas::TakeDirty() {
 }
 
 void Canvas::Fill(Colour colour, const DirtyRect& view) {
+  DrawHeld();
   for (int y = view.top; y < view.bottom; ++y) {
     Colour* row = pixels_ + Index(0, y);
     std::fill(row + view.left, row + view.right, Stored(colour));
@@ -100,7 +123,7 @@ void Canvas::Fill(Colour colour, const DirtyRect& view) {
 // through outside the view and the pixels match an unclipped walk. The walk
 // depends only on the end points' differences, so a view shows exactly what
 // a canvas of its own size would.
-void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect& view) {
+void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect& view) const {
   const std::int64_t view_width = view.right - view.left;
   const std::int64_t view_height = view.bottom - view.top;
   const int box_left = std::min(x0, x1);
@@ -146,7 +169,7 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Colour colour, const DirtyRect
   std::int64_t last = 0;
   if (!ClipMajor(major0, major_dir, major_span, major_limit, &first, &last)) return;
   if (major_span == 0) {  // a single point
-    if (y0 >= 0 && y0 < view_height) SetPixel(x0 + view.left, y0 + view.top, colour);
+    if (y0 >= 0 && y0 < view_height) DrawPixel(x0 + view.left, y0 + view.top, colour);
     return;
   }
 
