@@ -50,7 +50,7 @@ Canvas::Canvas(int width, int height)
       pixels_(own_.data()),
       holds_(true),
       dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {
-  held_.reserve(kBatch);
+  held_.resize(kBatch);
 }
 
 Canvas::Canvas(int width, int height, Colour* memory, PixelOrder order)
@@ -59,8 +59,8 @@ Canvas::Canvas(int width, int height, Colour* memory, PixelOrder order)
 }
 
 void Canvas::DrawHeldNow() const {
-  for (const HeldCall& call : held_) Draw(call);
-  held_.clear();
+  for (std::size_t i = 0; i < held_count_; ++i) Draw(held_[i]);
+  held_count_ = 0;
 }
 
 void Canvas::Draw(const HeldCall& call) const {
@@ -74,7 +74,7 @@ void Canvas::Draw(const HeldCall& call) const {
 
 // Whatever is held would be painted over.
 void Canvas::Fill(Colour colour) {
-  held_.clear();
+  held_count_ = 0;
   std::fill(pixels_, pixels_ + Index(0, height_), Stored(colour));
   Touch(0, 0, width_, height_);
 }

@@ -61,12 +61,12 @@ class Canvas {
   void Fill(Colour colour, const DirtyRect& view);
 
   // Sets one pixel; a point outside the canvas changes nothing.
-  void SetPixel(int x, int y, Colour colour) { Hold({HeldCall::Kind::kPixel, colour, x, y, 0, 0}); }
+  void SetPixel(int x, int y, Colour colour) { Hold(HeldCall::Kind::kPixel, colour, x, y, 0, 0); }
 
   // A solid one-pixel segment; both end points are set, and whatever falls
   // outside is clipped without stepping through it, however far away it lies.
   // The pixels set are the same as if the canvas were unbounded.
-  void Line(int x0, int y0, int x1, int y1, Colour colour) { Hold({HeldCall::Kind::kLine, colour, x0, y0, x1, y1}); }
+  void Line(int x0, int y0, int x1, int y1, Colour colour) { Hold(HeldCall::Kind::kLine, colour, x0, y0, x1, y1); }
 
   // The same within a view: a rectangle of the canvas that is drawn in as if
   // it were a canvas of its own, with coordinates relative to its top-left
@@ -88,15 +88,23 @@ class Canvas {
   };
   static constexpr std::size_t kBatch = 4096;
 
-  void Hold(const HeldCall& call) {
-    if (!holds_) return Draw(call);
-    held_.push_back(call);
-    if (held_.size() == kBatch) DrawHeld();
+  // Fills the next slot field by field: a call built whole and then copied
+  // would be read back before its parts had reached memory, which stalls.
+  void Hold(HeldCall::Kind kind, Colour colour, int x0, int y0, int x1, int y1) {
+    if (!holds_) return Draw({kind, colour, x0, y0, x1, y1});
+    HeldCall& call = held_[held_count_];
+    call.kind = kind;
+    call.colour = colour;
+    call.x0 = x0;
+    call.y0 = y0;
+    call.x1 = x1;
+    call.y1 = y1;
+    if (++held_count_ == kBatch) DrawHeldNow();
   }
   // Drawing what is held changes how the picture is kept, not what it is, so
   // the readers above may do it on a canvas they only look at.
   void DrawHeld() const {
-    if (!held_.empty()) DrawHeldNow();
+    if (held_count_ != 0) DrawHeldNow();
   }
   void DrawHeldNow() const;
   void Draw(const HeldCall& call) const;
@@ -127,7 +135,8 @@ class Canvas {
   // Only a canvas with memory of its own holds calls back: the owner of a
   // window's image reads it without asking the canvas.
   bool holds_ = false;
-  mutable std::vector<HeldCall> held_;
+  std::vector<HeldCall> held_;
+  mutable std::size_t held_count_ = 0;
   mutable DirtyRect dirty_;
 };
 
