@@ -41,6 +41,21 @@ void Walk(Colour* p, std::int64_t n, std::int64_t rem, std::int64_t rise, std::i
   }
 }
 
+// A segment that lies wholly on the canvas: its walk starts at its first end
+// point and needs neither clipping nor a test at any pixel. start is the
+// first end point's pixel and stride the canvas's row length.
+void WalkWithin(Colour* start, std::ptrdiff_t stride, int x0, int y0, int x1, int y1, Colour colour) {
+  const int x_span = x1 < x0 ? x0 - x1 : x1 - x0;
+  const int y_span = y1 < y0 ? y0 - y1 : y1 - y0;
+  const bool x_major = x_span >= y_span;
+  const std::ptrdiff_t x_step = x1 < x0 ? -1 : 1;
+  const std::ptrdiff_t y_step = y1 < y0 ? -stride : stride;
+  const std::int64_t major_span = x_major ? x_span : y_span;
+  const std::int64_t minor_span = x_major ? y_span : x_span;
+  Walk(start, major_span, major_span, 2 * minor_span, 2 * major_span, x_major ? x_step : y_step,
+       x_major ? y_step : x_step, colour);
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height)
@@ -58,8 +73,30 @@ Canvas::Canvas(int width, int height, Colour* memory, PixelOrder order)
   Fill(kBlack);
 }
 
+// Most held segments lie wholly on the canvas; they are walked here, with
+// the changed area kept in registers until the batch is done. The rest go
+// the long way, clipped.
 void Canvas::DrawHeldNow() const {
-  for (std::size_t i = 0; i < held_count_; ++i) Draw(held_[i]);
+  const auto width = static_cast<unsigned>(width_);
+  const auto height = static_cast<unsigned>(height_);
+  DirtyRect changed = dirty_;
+  for (std::size_t i = 0; i < held_count_; ++i) {
+    const HeldCall& call = held_[i];
+    if (call.kind == HeldCall::Kind::kLine && static_cast<unsigned>(call.x0) < width &&
+        static_cast<unsigned>(call.x1) < width && static_cast<unsigned>(call.y0) < height &&
+        static_cast<unsigned>(call.y1) < height) {
+      WalkWithin(pixels_ + Index(call.x0, call.y0), width_, call.x0, call.y0, call.x1, call.y1, Stored(call.colour));
+      changed.left = std::min({changed.left, call.x0, call.x1});
+      changed.top = std::min({changed.top, call.y0, call.y1});
+      changed.right = std::max({changed.right, call.x0 + 1, call.x1 + 1});
+      changed.bottom = std::max({changed.bottom, call.y0 + 1, call.y1 + 1});
+    } else {
+      dirty_ = changed;
+      Draw(call);
+      changed = dirty_;
+    }
+  }
+  dirty_ = changed;
   held_count_ = 0;
 }
 
@@ -139,16 +176,7 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Dirty
   // Most segments lie wholly in the view: their walk starts at their first
   // end point and needs neither clipping nor a test at any pixel.
   if (box_left >= 0 && box_top >= 0 && box_right < view_width && box_bottom < view_height) {
-    const int x_span = box_right - box_left;
-    const int y_span = box_bottom - box_top;
-    const bool x_major = x_span >= y_span;
-    const std::ptrdiff_t x_step = x1 < x0 ? -1 : 1;
-    const std::ptrdiff_t y_step = y1 < y0 ? -std::ptrdiff_t{width_} : width_;
-    const std::int64_t major_span = x_major ? x_span : y_span;
-    const std::int64_t minor_span = x_major ? y_span : x_span;
-    Colour* const start = pixels_ + Index(view.left + x0, view.top + y0);
-    Walk(start, major_span, major_span, 2 * minor_span, 2 * major_span, x_major ? x_step : y_step,
-         x_major ? y_step : x_step, Stored(colour));
+    WalkWithin(pixels_ + Index(view.left + x0, view.top + y0), width_, x0, y0, x1, y1, Stored(colour));
     Touch(view.left + box_left, view.top + box_top, view.left + box_right + 1, view.top + box_bottom + 1);
     return;
   }
