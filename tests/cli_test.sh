@@ -49,6 +49,22 @@ outputs)
   chmod 700 "$work"
   no_leftovers "after failed runs"
 
+  # A pipe (like /dev/null or /dev/stdout) is written into, not replaced by a
+  # file; through a symbolic link the file it leads to is replaced, the link kept.
+  mkfifo "$work/pipe"
+  cat "$work/pipe" >"$work/from-pipe" &
+  reader=$!
+  run "log into a pipe" 0 --headless --size 64x48 --until-scene 1 --log "$work/pipe"
+  wait "$reader"
+  [ -p "$work/pipe" ] && [ "$(head -n 2 "$work/from-pipe" | tr '\n' '|')" = "clear|scene 1|" ] && pass || fail "the pipe is written into and kept"
+  rm "$work/pipe"
+  mkdir "$work/real"
+  ln -s real/linked.log "$work/link.log"
+  run "log through a link" 0 --headless --size 64x48 --until-scene 1 --log "$work/link.log"
+  [ -L "$work/link.log" ] && [ "$(head -n 1 "$work/real/linked.log")" = "clear" ] && pass || fail "the link is kept and its file written"
+  rm -r "$work/link.log" "$work/real"
+  no_leftovers "after writing into a pipe and through a link"
+
   # an interrupted run leaves neither the target nor a temporary file
   "$prog" --headless --size 1920x1080 --log "$work/int.log" --png "$work/int.png" 2>"$work/err" &
   pid=$!

@@ -1,6 +1,7 @@
 // A file that appears at its path only when complete: it is written to a
 // temporary name beside the target and renamed into place by Commit. If it is
 // never committed, the temporary file is removed and the target left alone.
+// A target that is a device or a pipe is written straight into instead.
 #pragma once
 
 #include <cstdio>
@@ -28,8 +29,9 @@ class OutputFile {
   void Discard();
 
  private:
-  std::string path_;
-  std::string temp_path_;
+  std::string path_;       // as given, for messages
+  std::string target_;     // the file replaced: path_, or where its link leads
+  std::string temp_path_;  // empty when writing straight into path_
   std::FILE* stream_ = nullptr;
 };
 
