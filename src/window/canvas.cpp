@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace curveshow {
 namespace {
@@ -56,13 +61,35 @@ void WalkWithin(Colour* start, std::ptrdiff_t stride, int x0, int y0, int x1, in
        x_major ? y_step : x_step, colour);
 }
 
+// Memory for a picture, black. A large one comes in 2 MiB pages where the
+// system offers them, so that the walks, which go from row to row, need few
+// address translations.
+Colour* AllocatePicture(std::size_t pixels) {
+  const std::size_t bytes = pixels * sizeof(Colour);
+  void* memory = nullptr;
+#if defined(MADV_HUGEPAGE)
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (bytes >= kHugePage) {
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    memory = std::aligned_alloc(kHugePage, whole);
+    if (memory) madvise(memory, whole, MADV_HUGEPAGE);  // only advice: small pages do as well
+  }
+#endif
+  if (!memory) memory = std::malloc(std::max<std::size_t>(bytes, 1));
+  if (!memory) throw std::bad_alloc();
+  std::fill_n(static_cast<Colour*>(memory), pixels, kBlack);
+  return static_cast<Colour*>(memory);
+}
+
 }  // namespace
+
+void Canvas::FreeMemory::operator()(Colour* p) const { std::free(p); }
 
 Canvas::Canvas(int width, int height)
     : width_(width),
       height_(height),
-      own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
-      pixels_(own_.data()),
+      own_(AllocatePicture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))),
+      pixels_(own_.get()),
       holds_(true),
       dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {
   held_.resize(kBatch);

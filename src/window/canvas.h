@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "show/colour.h"
@@ -129,7 +130,10 @@ class Canvas {
 
   int width_;
   int height_;
-  std::vector<Colour> own_;
+  struct FreeMemory {
+    void operator()(Colour* p) const;
+  };
+  std::unique_ptr<Colour[], FreeMemory> own_;
   Colour* pixels_;
   PixelOrder order_ = PixelOrder::kShow;
   // Only a canvas with memory of its own holds calls back: the owner of a
