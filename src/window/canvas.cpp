@@ -52,6 +52,12 @@ void Walk(Colour* p, std::int64_t n, std::int64_t rem, std::int64_t rise, std::i
 void WalkWithin(Colour* start, std::ptrdiff_t stride, int x0, int y0, int x1, int y1, Colour colour) {
   const int x_span = x1 < x0 ? x0 - x1 : x1 - x0;
   const int y_span = y1 < y0 ? y0 - y1 : y1 - y0;
+  // A fifth of a show's segments join neighbouring pixels, or stay on one.
+  if (x_span <= 1 && y_span <= 1) {
+    start[0] = colour;
+    start[(x1 - x0) + (y1 - y0) * stride] = colour;
+    return;
+  }
   const bool x_major = x_span >= y_span;
   const std::ptrdiff_t x_step = x1 < x0 ? -1 : 1;
   const std::ptrdiff_t y_step = y1 < y0 ? -stride : stride;
