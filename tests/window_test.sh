@@ -2,7 +2,7 @@
 # The show window on a real X server (Xvfb), checked with tools a user would
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
-# Groups: fullscreen, keys, lifecycle.
+# Groups: fullscreen, keys, lifecycle, hack, screens, daemon, noshm.
 set -u
 group=$1
 prog=$2
@@ -15,6 +15,7 @@ work=$(mktemp -d)
 case "$group" in
   screens) screens=(+xinerama -screen 0 800x600x24 -screen 1 640x480x24) ;;
   daemon) screens=(-ac -screen 0 800x600x24) ;;
+  noshm) screens=(-extension MIT-SHM -screen 0 1024x768x24) ;;
   *) screens=(-screen 0 1024x768x24) ;;
 esac
 Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -93,9 +94,14 @@ keys)
   ;;
 
 lifecycle)
-  start --window 320x240
+  start --window 320x240 --fps
   size=$(xwininfo -id "$window" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')
   [ "$size" = "320x240" ] && pass || fail "--window 320x240 gave $size"
+  sleep 0.6  # the overlay's first count
+  import -window "$window" "$work/shot.png"
+  [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "scene 1's red in a --window: $(pixel 240 120)"
+  [ "$(convert "$work/shot.png" -crop 120x30+0+0 +repage -fill black +opaque white -format '%[fx:maxima>0]' info:)" = 1 ] &&
+    pass || fail "the frame-rate overlay is drawn"
   "$probe" close "$window"
   ended "a close request" 0
 
@@ -151,6 +157,25 @@ screens)
   [ "$(pixel 480 240)" = "255,0,0" ] && pass || fail "the 640x480 monitor's show: $(pixel 480 240)"
   xdotool click 1
   ended "a click ends every show" 0
+  ;;
+
+noshm)
+  # A server that shares no memory with its clients (a remote display, say)
+  # is drawn on all the same, with and without the frame-rate overlay.
+  for extra in "" --fps; do
+    # shellcheck disable=SC2086
+    start --window 320x240 $extra
+    import -window "$window" "$work/shot.png"
+    [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "scene 1's red without shared memory ${extra}: $(pixel 240 120)"
+    if [ -n "$extra" ]; then
+      sleep 0.6  # the overlay's first count
+      import -window "$window" "$work/shot.png"
+      [ "$(convert "$work/shot.png" -crop 120x30+0+0 +repage -fill black +opaque white -format '%[fx:maxima>0]' info:)" = 1 ] &&
+        pass || fail "the frame-rate overlay is drawn"
+    fi
+    xdotool click 1
+    ended "a click without shared memory ${extra}" 0
+  done
   ;;
 
 daemon)

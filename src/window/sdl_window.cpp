@@ -1,6 +1,7 @@
 // The SDL2 backend: a borderless window covering the desktop (or an ordinary
-// window), presented through SDL's window surface, which on X11 is a plain
-// shared-memory image rather than an OpenGL round trip.
+// window). On X11 the picture lives in an image shared with the X server and
+// each frame's changed areas are sent without waiting for the server to
+// finish them; elsewhere it goes through SDL's window surface.
 // Our own header comes first: Xlib defines macros (KeyPress, None) that
 // would otherwise rewrite its names.
 #include "window/show_window.h"
@@ -9,7 +10,11 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xinerama.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,9 +27,93 @@
 namespace curveshow {
 namespace {
 
+int g_x_error = 0;
+int NoteXError(Display*, XErrorEvent* event) {
+  g_x_error = event->error_code;
+  return 0;
+}
+
+// A window's picture in memory shared with the X server, 32-bit 0x00RRGGBB.
+// Put sends a changed area and returns at once: the show goes on drawing
+// while the server copies, and the server is never waited for, which spares
+// a round trip, and a wake-up, every frame. (A segment drawn while the
+// server copies its area may show a frame early; it is sent again with the
+// next frame's changes anyway.)
+class SharedImage {
+ public:
+  // Null when the server cannot share memory with us (a remote display) or
+  // the window's pixels are not 32-bit 0x00RRGGBB.
+  static std::unique_ptr<SharedImage> Make(Display* display, Window window, int width, int height) {
+    XWindowAttributes attributes;
+    if (width <= 0 || height <= 0 || !XGetWindowAttributes(display, window, &attributes)) return nullptr;
+    std::unique_ptr<SharedImage> image(new SharedImage(display, window));
+    image->image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                    nullptr, &image->shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* const x = image->image_;
+    if (!x || x->bits_per_pixel != 32 || x->byte_order != LSBFirst || x->bytes_per_line != width * 4 ||
+        x->red_mask != 0xff0000 || x->green_mask != 0x00ff00 || x->blue_mask != 0x0000ff) {
+      return nullptr;
+    }
+    image->shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(x->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (image->shm_.shmid < 0) return nullptr;
+    void* const memory = shmat(image->shm_.shmid, nullptr, 0);
+    // Marked for removal now, it goes when the last user lets go, even if we crash.
+    shmctl(image->shm_.shmid, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) return nullptr;
+    image->shm_.shmaddr = x->data = static_cast<char*>(memory);
+    image->shm_.readOnly = False;
+    // A server that cannot reach our memory says so with an error, which
+    // would otherwise end the program.
+    XSync(display, False);
+    g_x_error = 0;
+    const auto previous = XSetErrorHandler(NoteXError);
+    const bool attached = XShmAttach(display, &image->shm_) && (XSync(display, False), g_x_error == 0);
+    XSetErrorHandler(previous);
+    if (!attached) return nullptr;
+    image->attached_ = true;
+    image->gc_ = XCreateGC(display, window, 0, nullptr);
+    std::fill_n(image->pixels(), static_cast<std::size_t>(width) * height, kBlack);
+    return image;
+  }
+
+  ~SharedImage() {
+    if (gc_) XFreeGC(display_, gc_);
+    if (attached_) {
+      XShmDetach(display_, &shm_);
+      XSync(display_, False);  // the server has let go of the memory
+    }
+    if (shm_.shmaddr) shmdt(shm_.shmaddr);
+    if (image_) {
+      image_->data = nullptr;  // not XDestroyImage's to free
+      XDestroyImage(image_);
+    }
+  }
+
+  Colour* pixels() { return reinterpret_cast<Colour*>(image_->data); }
+  int width() const { return image_->width; }
+  int height() const { return image_->height; }
+
+  void Put(const DirtyRect& a) {
+    XShmPutImage(display_, window_, gc_, image_, a.left, a.top, a.left, a.top, static_cast<unsigned>(a.right - a.left),
+                 static_cast<unsigned>(a.bottom - a.top), False);
+  }
+  void Send() { XFlush(display_); }
+
+ private:
+  SharedImage(Display* display, Window window) : display_(display), window_(window) {}
+
+  Display* display_;
+  Window window_;
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shm_{};
+  bool attached_ = false;
+};
+
 class SdlBackend final : public WindowBackend {
  public:
   ~SdlBackend() override {
+    image_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
   }
@@ -83,11 +172,21 @@ class SdlBackend final : public WindowBackend {
       SDL_StartTextInput();
     }
     SDL_PumpEvents();
-    surface_ = SDL_GetWindowSurface(window_);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        XShmQueryExtension(info.info.x11.display)) {
+      x_display_ = info.info.x11.display;
+      x_window_ = info.info.x11.window;
+    } else {
+      surface_ = SDL_GetWindowSurface(window_);
+    }
   }
 
   void DrawingSize(int* width, int* height) const override {
-    if (surface_ && !surface_stale_) {
+    if (x_display_) {
+      SDL_GetWindowSizeInPixels(window_, width, height);
+    } else if (surface_ && !surface_stale_) {
       *width = surface_->w;
       *height = surface_->h;
     } else {
@@ -108,6 +207,10 @@ class SdlBackend final : public WindowBackend {
   // On the usual 32-bit window image the canvas is the image itself, and
   // presenting only tells the window system which parts changed.
   std::unique_ptr<Canvas> MakeCanvas(int width, int height) override {
+    if (x_display_) {
+      image_.reset();  // the canvas that lay over it has gone
+      if (UseImage(width, height)) return std::make_unique<Canvas>(width, height, image_->pixels(), PixelOrder::kRedHigh);
+    }
     surface_ = SDL_GetWindowSurface(window_);
     surface_stale_ = false;
     shared_ = surface_ && IsRedHigh32(surface_->format) && !SDL_MUSTLOCK(surface_) && surface_->w == width &&
@@ -117,27 +220,49 @@ class SdlBackend final : public WindowBackend {
   }
 
   void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
-    // A window image that changed size under a canvas laid over it is kept
-    // until that canvas is replaced; meanwhile there is nothing to show.
-    if (!surface_ || surface_stale_) return;
-    const bool shared = canvas.pixels() == surface_->pixels;
+    // A canvas apart from the image (one under an overlay) is copied into
+    // an image of its own size.
+    if (x_display_ && (!image_ || image_->width() != canvas.width() || image_->height() != canvas.height())) {
+      image_.reset();
+      if (!UseImage(canvas.width(), canvas.height())) surface_ = SDL_GetWindowSurface(window_);
+    }
+    Target target;
+    if (image_) {
+      target = {reinterpret_cast<Uint8*>(image_->pixels()), image_->width() * 4, image_->width(), image_->height(),
+                nullptr};
+    } else if (surface_ && !surface_stale_) {
+      target = {static_cast<Uint8*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h, surface_->format};
+    } else {
+      // A window image that changed size under a canvas laid over it is kept
+      // until that canvas is replaced; meanwhile there is nothing to show.
+      return;
+    }
+    const bool shared = static_cast<const void*>(canvas.pixels()) == target.pixels;
     rects_.clear();
     for (const DirtyRect& area : areas) {
-      const DirtyRect a = Clip(area, std::min(canvas.width(), surface_->w), std::min(canvas.height(), surface_->h));
+      const DirtyRect a = Clip(area, std::min(canvas.width(), target.width), std::min(canvas.height(), target.height));
       if (a.empty()) continue;
-      if (!shared) Convert(canvas, a, 0, 0);
-      rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
+      if (!shared) Convert(canvas, a, 0, 0, target);
+      rects_.push_back(a);
     }
     if (const Overlay& o = overlay(); o.picture) {
       // drawn over whatever the canvas put there this frame
-      const DirtyRect a = Clip({o.x, o.y, o.x + o.picture->width(), o.y + o.picture->height()},
-                               surface_->w, surface_->h);
+      const DirtyRect a = Clip({o.x, o.y, o.x + o.picture->width(), o.y + o.picture->height()}, target.width,
+                               target.height);
       if (!a.empty()) {
-        Convert(*o.picture, a, o.x, o.y);
-        rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
+        Convert(*o.picture, a, o.x, o.y, target);
+        rects_.push_back(a);
       }
     }
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    if (rects_.empty()) return;
+    if (image_) {
+      for (const DirtyRect& a : rects_) image_->Put(a);
+      image_->Send();
+      return;
+    }
+    sdl_rects_.clear();
+    for (const DirtyRect& a : rects_) sdl_rects_.push_back({a.left, a.top, a.right - a.left, a.bottom - a.top});
+    SDL_UpdateWindowSurfaceRects(window_, sdl_rects_.data(), static_cast<int>(sdl_rects_.size()));
   }
 
 
@@ -165,8 +290,10 @@ class SdlBackend final : public WindowBackend {
             case SDL_WINDOWEVENT_CLOSE: events->push_back(WindowEvent::kClose); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: events->push_back(WindowEvent::kDeactivated); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-              // a new image would free the one a canvas may lie over
-              if (shared_) {
+              // A new SDL image would free the one a canvas may lie over; a
+              // shared image of our own stays until the canvas is remade.
+              if (x_display_) {
+              } else if (shared_) {
                 surface_stale_ = true;
               } else {
                 surface_ = SDL_GetWindowSurface(window_);
@@ -338,16 +465,33 @@ class SdlBackend final : public WindowBackend {
     return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width), std::min(area.bottom, height)};
   }
 
-  // The canvas holds 0x00BBGGRR; the window surface is almost always
+  // Makes the shared image, or gives up on it for good and leaves the
+  // window to SDL's surface.
+  bool UseImage(int width, int height) {
+    image_ = SharedImage::Make(x_display_, x_window_, width, height);
+    if (!image_) x_display_ = nullptr;
+    return image_ != nullptr;
+  }
+
+  // Where a frame's pixels go: our shared image (format null: 0x00RRGGBB)
+  // or SDL's window surface.
+  struct Target {
+    Uint8* pixels = nullptr;
+    int pitch = 0, width = 0, height = 0;
+    const SDL_PixelFormat* format = nullptr;
+  };
+
+  // The canvas holds 0x00BBGGRR; the window's image is almost always
   // 0x00RRGGBB, which needs only red and blue swapped.
   // Copies the window area a from the canvas, whose top-left corner lies at
   // (origin_x, origin_y) of the window.
-  void Convert(const Canvas& canvas, const DirtyRect& a, int origin_x, int origin_y) {
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const bool xrgb = IsRedHigh32(surface_->format);
+  void Convert(const Canvas& canvas, const DirtyRect& a, int origin_x, int origin_y, const Target& target) {
+    const bool locked = !image_ && SDL_MUSTLOCK(surface_);
+    if (locked) SDL_LockSurface(surface_);
+    const bool xrgb = !target.format || IsRedHigh32(target.format);
     for (int y = a.top; y < a.bottom; ++y) {
       const Colour* src = canvas.pixels() + static_cast<std::size_t>(y - origin_y) * canvas.width();
-      auto* row = static_cast<Uint8*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
+      Uint8* row = target.pixels + static_cast<std::size_t>(y) * target.pitch;
       if (xrgb) {
         auto* dst = reinterpret_cast<Uint32*>(row);
         if (canvas.order() == PixelOrder::kRedHigh) {
@@ -358,13 +502,13 @@ class SdlBackend final : public WindowBackend {
       } else {
         for (int x = a.left; x < a.right; ++x) {
           const Colour c = canvas.At(x - origin_x, y - origin_y);
-          const Uint32 pixel = SDL_MapRGB(surface_->format, RedOf(c), GreenOf(c), BlueOf(c));
-          std::memcpy(row + static_cast<std::size_t>(x) * surface_->format->BytesPerPixel, &pixel,
-                      surface_->format->BytesPerPixel);
+          const Uint32 pixel = SDL_MapRGB(target.format, RedOf(c), GreenOf(c), BlueOf(c));
+          std::memcpy(row + static_cast<std::size_t>(x) * target.format->BytesPerPixel, &pixel,
+                      target.format->BytesPerPixel);
         }
       }
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (locked) SDL_UnlockSurface(surface_);
   }
 
   bool initialised_ = false;
@@ -375,7 +519,12 @@ class SdlBackend final : public WindowBackend {
   bool surface_stale_ = false;  // surface_ no longer matches the window
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
-  std::vector<SDL_Rect> rects_;
+  // On X11 with shared memory: the display and window SDL opened, and the image.
+  Display* x_display_ = nullptr;
+  Window x_window_ = 0;
+  std::unique_ptr<SharedImage> image_;
+  std::vector<DirtyRect> rects_;
+  std::vector<SDL_Rect> sdl_rects_;
 };
 
 }  // namespace
