@@ -4,7 +4,8 @@
 # Prints the CPU time the program and the X server used over the run, as a
 # share of one core, with their wake-ups per second; the same for a bare loop
 # that only wakes 60 times a second, run alongside, which is what merely
-# keeping a frame rate costs on this machine; then the program's --stats
+# keeping a frame rate costs on this machine, and how late its frames come;
+# then the program's --stats
 # line, its peak memory, and how long it takes to go away after a click.
 # CPU time comes from the scheduler's own count (/proc/PID/task/*/schedstat,
 # nanoseconds), not from the clock-tick samples in /proc/PID/stat.
@@ -26,11 +27,20 @@ sleep 0.3
 # usage PID: "run_ns switches" summed over the process's threads
 usage() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; sw += $3} END {print ns, sw}'; }
 python3 -c '
-import time
+import signal, sys, time
 period, t = 1 / 60, time.monotonic()
+last, gaps = t, []
+def report(*_):
+    gaps.sort()
+    print("%.2f %.2f" % (gaps[int(len(gaps) * 0.99)] * 1e3, gaps[-1] * 1e3), file=open(sys.argv[1], "w"))
+    sys.exit(0)
+signal.signal(signal.SIGTERM, report)
 while True:
     t += period
-    time.sleep(max(0.0, t - time.monotonic()))' &
+    time.sleep(max(0.0, t - time.monotonic()))
+    now = time.monotonic()
+    gaps.append(now - last)
+    last = now' "$work/idle" &
 idle=$!
 trap 'kill $xvfb $idle 2>/dev/null; rm -rf "$work"' EXIT
 /usr/bin/time -f "peak_rss_kib=%M" "$prog" --stats "$@" 2>"$work/err" &
@@ -47,6 +57,7 @@ read -r x1 xs1 < <(usage "$xvfb")
 read -r i1 is1 < <(usage "$idle")
 t1=$(date +%s%N)
 kill "$idle"
+wait "$idle" || true
 xdotool mousemove 10 10 click 1
 c0=$(date +%s%N)
 while kill -0 "$show" 2>/dev/null; do sleep 0.001; done
@@ -57,6 +68,8 @@ awk -v p=$((p1 - p0)) -v ps=$((ps1 - ps0)) -v x=$((x1 - x0)) -v xs=$((xs1 - xs0)
   s = wall / 1e9
   printf "cpu over %.1f s: program %.2f%% (%.0f wake-ups/s), X server %.2f%% (%.0f/s), together %.2f%% of one core\n",
     s, 100 * p / wall, ps / s, 100 * x / wall, xs / s, 100 * (p + x) / wall
-  printf "a bare 60 Hz loop alongside: %.2f%% (%.0f wake-ups/s)\n", 100 * i / wall, is / s }'
+  printf "a bare 60 Hz loop alongside: %.2f%% (%.0f wake-ups/s)", 100 * i / wall, is / s }'
+read -r idle_p99 idle_max <"$work/idle"
+echo ", frame_ms_p99=$idle_p99 frame_ms_max=$idle_max"
 echo "click to exit: $(( (c1 - c0) / 1000000 )) ms"
 cat "$work/err"
