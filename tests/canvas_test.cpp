@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +160,72 @@ TEST(Canvas, DirtyAreaCoversEveryChangeSinceItWasTaken) {
   EXPECT_EQ(all.top, 0);
   EXPECT_EQ(all.right, 100);
   EXPECT_EQ(all.bottom, 80);
+}
+
+// A canvas of its own holds segments and pixels back and draws them in
+// batches; one over someone else's memory draws each at once. Fed the same
+// calls, with looks at the picture at random moments and runs long enough to
+// fill several batches, the two must never differ, in pixels or in the area
+// reported changed.
+TEST(Canvas, HeldCallsAreDrawnBeforeAnyoneLooks) {
+  constexpr int kWidth = 48, kHeight = 36;
+  std::mt19937 random(5519576);
+  std::uniform_int_distribution<int> coordinate(-30, 70);
+  std::uniform_int_distribution<int> what(0, 99);
+  std::uniform_int_distribution<Colour> colour(0, 3);
+  Canvas held(kWidth, kHeight);
+  std::vector<Colour> memory(kWidth * kHeight);
+  Canvas direct(kWidth, kHeight, memory.data(), PixelOrder::kShow);
+  const DirtyRect view{5, 4, 30, 20};
+  direct.TakeDirty();  // its black start counts as a change
+  const auto same = [&](int call) {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) ASSERT_EQ(held.At(x, y), direct.At(x, y)) << "call " << call << " at " << x << "," << y;
+    }
+  };
+  // Runs of up to two batches' worth of drawing, each followed by one look.
+  std::uniform_int_distribution<int> run_length(0, 9000);
+  for (int call = 0, round = 0; round < 40; ++round) {
+    for (int n = run_length(random); n > 0; --n, ++call) {
+      const int w = what(random);
+      const Colour c = colour(random);
+      const int x0 = coordinate(random), y0 = coordinate(random), x1 = coordinate(random), y1 = coordinate(random);
+      if (w < 60) {
+        held.Line(x0, y0, x1, y1, c);
+        direct.Line(x0, y0, x1, y1, c);
+      } else if (w < 97) {
+        held.SetPixel(x0, y0, c);
+        direct.SetPixel(x0, y0, c);
+      } else if (w < 99) {
+        held.Line(x0, y0, x1, y1, c, view);
+        direct.Line(x0, y0, x1, y1, c, view);
+      } else if (n % 2 == 0) {
+        held.Fill(c);
+        direct.Fill(c);
+      } else {
+        held.Fill(c, view);
+        direct.Fill(c, view);
+      }
+    }
+    switch (round % 4) {
+      case 0: {
+        const DirtyRect a = held.TakeDirty(), b = direct.TakeDirty();
+        ASSERT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << "call " << call;
+        break;
+      }
+      case 1: {
+        Canvas copy(kWidth, kHeight);
+        copy.CopyFrom(held);
+        ASSERT_EQ(0, std::memcmp(copy.pixels(), memory.data(), memory.size() * sizeof(Colour))) << "call " << call;
+        break;
+      }
+      case 2:
+        ASSERT_EQ(0, std::memcmp(held.pixels(), memory.data(), memory.size() * sizeof(Colour))) << "call " << call;
+        break;
+      default: same(call); break;
+    }
+  }
+  same(-1);
 }
 
 }  // namespace
