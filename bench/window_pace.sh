@@ -25,7 +25,7 @@ export DISPLAY=":$(cat "$work/display")"
 sleep 0.3
 
 # usage PID: "run_ns switches" summed over the process's threads
-usage() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; sw += $3} END {print ns, sw}'; }
+usage() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; sw += $3} END {printf "%.0f %.0f\n", ns, sw}'; }
 python3 -c '
 import signal, sys, time
 period, t = 1 / 60, time.monotonic()
