@@ -184,9 +184,7 @@ class SdlBackend final : public WindowBackend {
   }
 
   void DrawingSize(int* width, int* height) const override {
-    if (x_display_) {
-      SDL_GetWindowSizeInPixels(window_, width, height);
-    } else if (surface_ && !surface_stale_) {
+    if (!x_display_ && surface_ && !surface_stale_) {
       *width = surface_->w;
       *height = surface_->h;
     } else {
@@ -292,11 +290,12 @@ class SdlBackend final : public WindowBackend {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
               // A new SDL image would free the one a canvas may lie over; a
               // shared image of our own stays until the canvas is remade.
-              if (x_display_) {
-              } else if (shared_) {
-                surface_stale_ = true;
-              } else {
-                surface_ = SDL_GetWindowSurface(window_);
+              if (!x_display_) {
+                if (shared_) {
+                  surface_stale_ = true;
+                } else {
+                  surface_ = SDL_GetWindowSurface(window_);
+                }
               }
               events->push_back(WindowEvent::kResized);
               events->push_back(WindowEvent::kExposed);
