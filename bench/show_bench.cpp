@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "show/curve_show.h"
-#include "window/canvas.h"
-#include "window/draw_log.h"
-#include "window/headless_surface.h"
+#include "render/canvas.h"
+#include "render/draw_log.h"
+#include "render/headless_surface.h"
 
 namespace curveshow {
 namespace {

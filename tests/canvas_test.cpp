@@ -1,4 +1,4 @@
-#include "window/canvas.h"
+#include "render/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(Canvas, ClippingShowsExactlyThePixelsOfTheUnclippedSegment) {
 TEST(Canvas, AViewIsACanvasOfItsOwn) {
   std::mt19937 random(99);
   std::uniform_int_distribution<int> coordinate(-60, 90);
-  const DirtyRect view{13, 7, 13 + 40, 7 + 30};
+  const Rect view{13, 7, 13 + 40, 7 + 30};
   for (int i = 0; i < 300; ++i) {
     const Segment s{coordinate(random), coordinate(random), coordinate(random), coordinate(random)};
     Canvas own(40, 30);
@@ -146,7 +146,7 @@ TEST(Canvas, DirtyAreaCoversEveryChangeSinceItWasTaken) {
   canvas.Line(10, 20, 30, 25, kInk);
   canvas.SetPixel(50, 5, kInk);
   canvas.Line(-500, 70, -400, 75, kInk);  // outside: adds nothing visible
-  const DirtyRect d = canvas.TakeDirty();
+  const Rect d = canvas.TakeDirty();
   EXPECT_LE(d.left, 10);
   EXPECT_LE(d.top, 5);
   EXPECT_GE(d.right, 51);
@@ -155,7 +155,7 @@ TEST(Canvas, DirtyAreaCoversEveryChangeSinceItWasTaken) {
   EXPECT_LE(d.right, 100);
   EXPECT_TRUE(canvas.TakeDirty().empty());
   canvas.Fill(0);
-  const DirtyRect all = canvas.TakeDirty();
+  const Rect all = canvas.TakeDirty();
   EXPECT_EQ(all.left, 0);
   EXPECT_EQ(all.top, 0);
   EXPECT_EQ(all.right, 100);
@@ -176,7 +176,7 @@ TEST(Canvas, HeldCallsAreDrawnBeforeAnyoneLooks) {
   Canvas held(kWidth, kHeight);
   std::vector<Colour> memory(kWidth * kHeight);
   Canvas direct(kWidth, kHeight, memory.data(), PixelOrder::kShow);
-  const DirtyRect view{5, 4, 30, 20};
+  const Rect view{5, 4, 30, 20};
   direct.TakeDirty();  // its black start counts as a change
   const auto same = [&](int call) {
     for (int y = 0; y < kHeight; ++y) {
@@ -209,7 +209,7 @@ TEST(Canvas, HeldCallsAreDrawnBeforeAnyoneLooks) {
     }
     switch (round % 4) {
       case 0: {
-        const DirtyRect a = held.TakeDirty(), b = direct.TakeDirty();
+        const Rect a = held.TakeDirty(), b = direct.TakeDirty();
         ASSERT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << "call " << call;
         break;
       }

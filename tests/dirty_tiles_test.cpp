@@ -1,4 +1,4 @@
-#include "window/dirty_tiles.h"
+#include "render/dirty_tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@ namespace {
 
 constexpr int kT = DirtyTiles::kTile;
 
-std::vector<DirtyRect> Take(DirtyTiles& tiles) {
-  std::vector<DirtyRect> rects;
+std::vector<Rect> Take(DirtyTiles& tiles) {
+  std::vector<Rect> rects;
   tiles.Take(&rects);
   return rects;
 }
 
-bool Covered(const std::vector<DirtyRect>& rects, int x, int y) {
+bool Covered(const std::vector<Rect>& rects, int x, int y) {
   for (const auto& r : rects)
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
   return false;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "window/canvas.h"
+#include "render/canvas.h"
 
 namespace curveshow {
 

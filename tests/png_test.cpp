@@ -1,4 +1,4 @@
-#include "window/png_writer.h"
+#include "render/png.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/contact_sheet.h"
-#include "app/frame_clock.h"
+#include "show/pace.h"
 #include "app/recorder.h"
 #include "app/video_format.h"
 #include "show/curve_show.h"
-#include "window/canvas.h"
+#include "render/canvas.h"
 #include "fingerprint.h"
-#include "window/headless_surface.h"
+#include "render/headless_surface.h"
 
 namespace curveshow {
 namespace {
@@ -204,18 +204,18 @@ TEST(ContactSheet, LayoutPlacesCellsInFiveColumnsUnderTheirLabels) {
     EXPECT_EQ(layout.height(), c.height);
     EXPECT_EQ(layout.scale(), c.scale);
     for (int scene = c.first; scene <= c.last; ++scene) {
-      const Box picture = layout.Picture(scene);
-      const Box label = layout.Label(scene);
-      EXPECT_EQ(picture.width, c.cell_width);
-      EXPECT_EQ(picture.height, c.cell_height);
-      EXPECT_EQ(label.bottom(), picture.top) << "scene " << scene;
+      const Rect picture = layout.Picture(scene);
+      const Rect label = layout.Label(scene);
+      EXPECT_EQ(picture.width(), c.cell_width);
+      EXPECT_EQ(picture.height(), c.cell_height);
+      EXPECT_EQ(label.bottom, picture.top) << "scene " << scene;
       EXPECT_GE(label.top, layout.scale());
-      EXPECT_LE(picture.right(), layout.width() - layout.scale());
-      EXPECT_LE(picture.bottom(), layout.height() - layout.scale());
+      EXPECT_LE(picture.right, layout.width() - layout.scale());
+      EXPECT_LE(picture.bottom, layout.height() - layout.scale());
       if (scene > c.first) {  // reading order, and never overlapping the cell before
-        const Box before = layout.Picture(scene - 1);
-        const bool next_in_row = picture.top == before.top && picture.left >= before.right() + layout.scale();
-        const bool next_row = label.top >= before.bottom() + layout.scale() && picture.left == layout.scale();
+        const Rect before = layout.Picture(scene - 1);
+        const bool next_in_row = picture.top == before.top && picture.left >= before.right + layout.scale();
+        const bool next_row = label.top >= before.bottom + layout.scale() && picture.left == layout.scale();
         EXPECT_TRUE(next_in_row || next_row) << "scene " << scene;
       }
     }
@@ -231,10 +231,10 @@ TEST(ContactSheet, LabelsStayInTheirStripsAndPicturesAreCopiedWhole) {
   const SheetLayout layout(64, 48, 1, 20);
   const Canvas& s = sheet.sheet();
   for (int scene = 1; scene <= 20; ++scene) {
-    const Box label = layout.Label(scene);
+    const Rect label = layout.Label(scene);
     int ink = 0;
-    for (int y = label.top; y < label.bottom(); ++y) {
-      for (int x = label.left; x < label.right(); ++x) {
+    for (int y = label.top; y < label.bottom; ++y) {
+      for (int x = label.left; x < label.right; ++x) {
         const Colour c = s.At(x, y);
         EXPECT_TRUE(c == SheetLayout::kFrameColour || c == SheetLayout::kLabelColour);
         ink += c == SheetLayout::kLabelColour;
@@ -243,7 +243,7 @@ TEST(ContactSheet, LabelsStayInTheirStripsAndPicturesAreCopiedWhole) {
     EXPECT_GT(ink, 0) << "scene " << scene << " has a number";
   }
   // The cell of scene 20 is the picture before the closing clear, pixel for pixel.
-  const Box cell = layout.Picture(20);
+  const Rect cell = layout.Picture(20);
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(s.At(cell.left + x, cell.top + y), canvas.At(x, y)) << x << "," << y;
   }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "window/canvas.h"
+#include "render/canvas.h"
 #include "fingerprint.h"
-#include "window/headless_surface.h"
+#include "render/headless_surface.h"
 
 namespace curveshow {
 namespace {

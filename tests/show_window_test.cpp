@@ -1,6 +1,11 @@
-#include "window/show_window.h"
+#include "window/frm_main.h"
+
+#include "show/pace.h"
+#include "window/desktop_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <map>
 #include <vector>
@@ -25,20 +30,25 @@ class FakeBackend final : public WindowBackend {
     *w = width;
     *h = height;
   }
-  std::vector<DirtyRect> Monitors() const override {
+  std::vector<Rect> Monitors() const override {
     return monitors.empty() ? WindowBackend::Monitors() : monitors;
   }
   void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
-  void Present(const Canvas& canvas, std::span<const DirtyRect> areas) override {
+  WindowImage Image() override {
+    image.assign(static_cast<std::size_t>(width) * height, 0x123456);  // not black: a new image need not be
+    return {image.data(), width, height, width};
+  }
+  void Present(std::span<const Rect> areas) override {
     ++presents;
-    presented = &canvas;
     last_area = areas.back();
     black_after_last_present = true;
-    for (const DirtyRect& area : areas)
+    for (const Rect& area : areas)
       for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-          if (canvas.At(x, y) != kBlack) black_after_last_present = false;
+          if (At(x, y) != kBlack) black_after_last_present = false;
   }
+  // The colour on the screen: the image holds 0x00RRGGBB.
+  Colour At(int x, int y) const { return SwapRedBlue(image[static_cast<std::size_t>(y) * width + x]); }
   void PollEvents(std::vector<WindowEvent>* events) override {
     ++polls;
     while (!scheduled.empty() && scheduled.begin()->first <= now) {
@@ -46,7 +56,6 @@ class FakeBackend final : public WindowBackend {
       scheduled.erase(scheduled.begin());
     }
   }
-  const Canvas* overlay_picture() const { return overlay().picture; }
   double RefreshRate() const override { return 60; }
   void Block(nanoseconds d) override {
     now += d;
@@ -63,13 +72,13 @@ class FakeBackend final : public WindowBackend {
   WindowSettings settings;
   int width = 64;
   int height = 48;
-  std::vector<DirtyRect> monitors;
-  const Canvas* presented = nullptr;
+  std::vector<Rect> monitors;
+  std::vector<std::uint32_t> image;
   bool shown = false;
   std::vector<bool> pointer_calls;
   int presents = 0;
   int polls = 0;
-  DirtyRect last_area;
+  Rect last_area;
   bool black_after_last_present = false;
   std::vector<nanoseconds> long_blocks;
   Clock::time_point start = Clock::now();
@@ -105,12 +114,13 @@ class Counter final : public Surface {
 };
 
 TEST(ShowWindow, LoadHidesThePointerAndAClickUnloadsAndShowsItAgain) {
-  for (WindowEvent event : {WindowEvent::kClick, WindowEvent::kKeyPress, WindowEvent::kClose}) {
+  using Kind = WindowEvent::Kind;
+  for (Kind kind : {Kind::kClick, Kind::kKeyPress, Kind::kClose}) {
     FakeBackend backend;
     FrmMain form(backend, WindowSettings{}, 1);
     std::string error;
     ASSERT_TRUE(form.Create(&error));
-    backend.At(2.0, event);
+    backend.At(2.0, {kind});
     const ShowOutcome outcome = form.Load();
     EXPECT_EQ(outcome.result, StepResult::kStopped);
     EXPECT_TRUE(backend.shown);
@@ -128,7 +138,7 @@ TEST(ShowWindow, ThePumpTalksToTheWindowSystemOncePerFrameNotPerStep) {
   FrmMain form(backend, WindowSettings{}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  backend.At(1.0, WindowEvent::kClick);
+  backend.At(1.0, {WindowEvent::Kind::kClick});
   form.Load();
   EXPECT_NEAR(backend.polls, 60, 2);
   EXPECT_LE(backend.presents, backend.polls + 1);
@@ -142,7 +152,7 @@ TEST(ShowWindow, SpeedScalesThePace) {
     FrmMain form(backend, WindowSettings{}, speed);
     std::string error;
     ASSERT_TRUE(form.Create(&error));
-    backend.At(1.5, WindowEvent::kKeyPress);
+    backend.At(1.5, {WindowEvent::Kind::kKeyPress});
     form.Load();
     EXPECT_NEAR(static_cast<double>(form.Stats().steps), 1.5 * speed * kStepsPerSecond,
                 speed * kStepsPerSecond / 60 + 1)
@@ -158,16 +168,16 @@ TEST(ShowWindow, AClickDuringThePauseEndsTheShowAtTheFirstStepAfterIt) {
   FrmMain form(backend, WindowSettings{}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  Counter counter(form);
+  std::optional<Counter> counter;
   // Scenes 1 and 2 take 502,560 and 199,836 steps: 14.05 s of show.
-  backend.At(14.2, WindowEvent::kClick);
-  const ShowOutcome outcome = form.Load(&counter);
+  backend.At(14.2, {WindowEvent::Kind::kClick});
+  const ShowOutcome outcome = form.Load([&](Surface& pane) -> Surface& { return counter.emplace(pane); });
   EXPECT_EQ(outcome.result, StepResult::kStopped);
-  EXPECT_EQ(counter.scene, 3);
-  EXPECT_EQ(counter.drawn.count(3), 0u) << "nothing is drawn after the click";
+  EXPECT_EQ(counter->scene, 3);
+  EXPECT_EQ(counter->drawn.count(3), 0u) << "nothing is drawn after the click";
   ASSERT_EQ(backend.long_blocks.size(), 1u);
   EXPECT_EQ(backend.long_blocks[0], milliseconds(500));
-  EXPECT_GT(counter.drawn[2], 0);
+  EXPECT_GT(counter->drawn[2], 0);
 }
 
 TEST(ShowWindow, UnpacedTheShowRunsToItsEndAndLeavesTheWindowBlack) {
@@ -193,14 +203,12 @@ TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
   FrmMain form(backend, WindowSettings{.all_screens = true}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  backend.At(0.2, WindowEvent::kClick);
+  backend.At(0.2, {WindowEvent::Kind::kClick});
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
-  ASSERT_NE(backend.presented, nullptr);
-  const Canvas& canvas = *backend.presented;
   // scene 1 starts at (cx + cx / 6 + cx / 3, cy) on each monitor
-  EXPECT_EQ(canvas.At(600, 300), kRed);
-  EXPECT_EQ(canvas.At(800 + 480, 60 + 240), kRed);
-  EXPECT_EQ(canvas.At(800 + 479, 60 + 241), kBlack);
+  EXPECT_EQ(backend.At(600, 300), kRed);
+  EXPECT_EQ(backend.At(800 + 480, 60 + 240), kRed);
+  EXPECT_EQ(backend.At(800 + 479, 60 + 241), kBlack);
   EXPECT_NEAR(static_cast<double>(form.Stats().steps), 0.2 * kStepsPerSecond, kStepsPerSecond / 60 + 1)
       << "the shows step together, one pump per step";
   EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false, true}));
@@ -213,11 +221,10 @@ TEST(ShowWindow, AForeignWindowTakesNoInputAndTheShowStartsAgain) {
   FrmMain form(backend, WindowSettings{.full_screen = false, .foreign = true}, 0, ShowMode::kForever);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  Counter counter(form);
-  backend.At(0.0, WindowEvent::kClick);
-  backend.At(0.0, WindowEvent::kKeyPress);
-  backend.At(3.0, WindowEvent::kClose);  // as SIGTERM arrives
-  EXPECT_EQ(form.Load(&counter).result, StepResult::kStopped);
+  backend.At(0.0, {WindowEvent::Kind::kClick});
+  backend.At(0.0, {WindowEvent::Kind::kKeyPress});
+  backend.At(3.0, {WindowEvent::Kind::kClose});  // as SIGTERM arrives
+  EXPECT_EQ(form.Load().result, StepResult::kStopped);
   EXPECT_TRUE(backend.pointer_calls.empty()) << "the pointer is left alone";
   EXPECT_GT(form.Stats().steps, 5519542) << "ran past the end of the first show";
   EXPECT_GE(backend.long_blocks.size(), 4u) << "both pauses, in at least two shows";
@@ -233,16 +240,14 @@ TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {
   form.ShowFrameRate();
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  backend.At(1.2, WindowEvent::kClick);
+  backend.At(1.2, {WindowEvent::Kind::kClick});
   form.Load();
-  ASSERT_NE(backend.overlay_picture(), nullptr);
-  const Canvas& overlay = *backend.overlay_picture();
   int lit = 0;
-  for (int y = 0; y < overlay.height(); ++y)
-    for (int x = 0; x < overlay.width(); ++x) lit += overlay.At(x, y) == Rgb(255, 255, 255);
-  EXPECT_GT(lit, 20) << "the overlay carries text";
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 200; ++x) ASSERT_NE(backend.presented->At(x, y), Rgb(255, 255, 255)) << x << "," << y;
+    for (int x = 0; x < 200; ++x) lit += backend.At(x, y) == Rgb(255, 255, 255);
+  EXPECT_GT(lit, 20) << "the screen carries the overlay's text";
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_NE(form.picture().At(x, y), Rgb(255, 255, 255)) << x << "," << y;
 }
 
 // A window image that frees its memory when a new one is made, as window
@@ -255,27 +260,27 @@ class ImageBackend final : public WindowBackend {
     *w = width;
     *h = height;
   }
-  std::unique_ptr<Canvas> MakeCanvas(int w, int h) override {
-    image = std::make_unique<Colour[]>(static_cast<std::size_t>(w) * h);  // the old one is gone
-    return std::make_unique<Canvas>(w, h, image.get(), PixelOrder::kRedHigh);
+  WindowImage Image() override {
+    image = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(width) * height);  // the old one is gone
+    return {image.get(), width, height, width};
   }
   void ShowPointer(bool) override {}
-  void Present(const Canvas& canvas, std::span<const DirtyRect>) override { presented = &canvas; }
+  void Present(std::span<const Rect>) override {}
   void PollEvents(std::vector<WindowEvent>* events) override {
     if (++polls == 30) {
       width = 50;
       height = 70;
-      events->push_back(WindowEvent::kResized);
+      events->push_back({WindowEvent::Kind::kResized});
     }
-    if (polls == 60) events->push_back(WindowEvent::kClick);
+    if (polls == 60) events->push_back({WindowEvent::Kind::kClick});
   }
+  Colour At(int x, int y) const { return SwapRedBlue(image[static_cast<std::size_t>(y) * width + x]); }
   double RefreshRate() const override { return 60; }
   void Block(nanoseconds d) override { now += d; }
   Clock::time_point Now() const override { return now; }
 
   int width = 64, height = 48, polls = 0;
-  std::unique_ptr<Colour[]> image;
-  const Canvas* presented = nullptr;
+  std::unique_ptr<std::uint32_t[]> image;
   Clock::time_point now = Clock::now();
 };
 
@@ -285,32 +290,42 @@ TEST(ShowWindow, AResizedWindowKeepsThePlainShowsPicture) {
   std::string error;
   ASSERT_TRUE(form.Create(&error));
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
-  ASSERT_NE(backend.presented, nullptr);
-  const Canvas& canvas = *backend.presented;
-  EXPECT_EQ(canvas.width(), 50);
-  EXPECT_EQ(canvas.height(), 70);
-  EXPECT_EQ(canvas.At(48, 24), kRed) << "scene 1's first point, drawn before the resize, is kept";
+  EXPECT_EQ(form.picture().width(), 50);
+  EXPECT_EQ(form.picture().height(), 70);
+  EXPECT_EQ(backend.At(48, 24), kRed) << "scene 1's first point, drawn before the resize, is kept";
   for (int y = 48; y < 70; ++y)
-    for (int x = 0; x < 50; ++x) ASSERT_EQ(canvas.At(x, y), kBlack) << "the drawing area did not grow";
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(backend.At(x, y), kBlack) << "the drawing area did not grow";
 }
 
-// As a Windows screensaver a real mouse move or losing the focus ends the
-// show too; the plain show ignores both.
-TEST(ShowWindow, AsAScreensaverAMouseMoveOrLostFocusEndsTheShow) {
-  struct Case { bool screensaver; WindowEvent event; StepResult result; };
+// As a Windows screensaver a real mouse move (more than 4 pixels from where
+// the pointer was when the show began, however many small moves it takes)
+// or losing the focus ends the show too; the plain show ignores both.
+TEST(ShowWindow, AsAScreensaverARealMouseMoveOrLostFocusEndsTheShow) {
+  using Kind = WindowEvent::Kind;
+  struct Case {
+    const char* name;
+    bool screensaver;
+    std::vector<WindowEvent> events;
+    StepResult result;
+  };
   const Case cases[] = {
-      {true, WindowEvent::kMouseMoved, StepResult::kStopped},
-      {true, WindowEvent::kDeactivated, StepResult::kStopped},
-      {false, WindowEvent::kMouseMoved, StepResult::kCut},
-      {false, WindowEvent::kDeactivated, StepResult::kCut},
+      {"a real move", true, {{Kind::kPointerMoved, 5, 0}}, StepResult::kStopped},
+      {"a real move upwards", true, {{Kind::kPointerMoved, 0, -5}}, StepResult::kStopped},
+      {"small moves that add up", true, {{Kind::kPointerMoved, 3, 0}, {Kind::kPointerMoved, 0, 1},
+                                         {Kind::kPointerMoved, 2, 0}}, StepResult::kStopped},
+      {"a move that goes nowhere", true, {{Kind::kPointerMoved, 0, 0}}, StepResult::kCut},
+      {"jitter", true, {{Kind::kPointerMoved, 4, -4}, {Kind::kPointerMoved, -8, 8}}, StepResult::kCut},
+      {"lost focus", true, {{Kind::kDeactivated}}, StepResult::kStopped},
+      {"a real move, not saving", false, {{Kind::kPointerMoved, 50, 50}}, StepResult::kCut},
+      {"lost focus, not saving", false, {{Kind::kDeactivated}}, StepResult::kCut},
   };
   for (const auto& c : cases) {
     FakeBackend backend;
     FrmMain form(backend, WindowSettings{.screensaver = c.screensaver}, 0);
     std::string error;
     ASSERT_TRUE(form.Create(&error));
-    backend.At(0, c.event);
-    EXPECT_EQ(form.Load(nullptr, 1).result, c.result) << c.screensaver;
+    for (const WindowEvent& event : c.events) backend.At(0, event);
+    EXPECT_EQ(form.Load({}, 1).result, c.result) << c.name;
   }
 }
 
@@ -321,9 +336,9 @@ TEST(ShowWindow, ThePreviewPlaysUntilItsParentGoes) {
   FrmMain form(backend, WindowSettings{.full_screen = false, .preview_parent = 42}, 0, ShowMode::kForever);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  backend.At(0, WindowEvent::kClick);
-  backend.At(0, WindowEvent::kKeyPress);
-  backend.At(2.0, WindowEvent::kClose);
+  backend.At(0, {WindowEvent::Kind::kClick});
+  backend.At(0, {WindowEvent::Kind::kKeyPress});
+  backend.At(2.0, {WindowEvent::Kind::kClose});
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
   EXPECT_TRUE(backend.pointer_calls.empty());
   EXPECT_GT(form.Stats().steps, 5519542) << "played past the first show's end";
@@ -331,7 +346,7 @@ TEST(ShowWindow, ThePreviewPlaysUntilItsParentGoes) {
 
 // Monitors left of and above the primary one lie at negative coordinates.
 TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
-  const DirtyRect monitors[] = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}, {1920, 0, 2560, 480}};
+  const Rect monitors[] = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}, {1920, 0, 2560, 480}};
   const DesktopLayout layout = LayOutDesktop(monitors);
   EXPECT_EQ(layout.window.left, -1280);
   EXPECT_EQ(layout.window.top, -200);
@@ -352,12 +367,11 @@ TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
   FrmMain form(backend, WindowSettings{.all_screens = true, .screensaver = true}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  backend.At(0.1, WindowEvent::kMouseMoved);
+  backend.At(0.1, {WindowEvent::Kind::kPointerMoved, 10, 10});
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
-  const Canvas& canvas = *backend.presented;
-  EXPECT_EQ(canvas.At(1280 + 1920 / 2 + 480, 200 + 540), kRed);  // (cx + cx / 6 + cx / 3, cy)
-  EXPECT_EQ(canvas.At(0 + 640 + 320, 0 + 512), kRed);
-  EXPECT_EQ(canvas.At(3200 + 320 + 160, 200 + 240), kRed);
+  EXPECT_EQ(backend.At(1280 + 1920 / 2 + 480, 200 + 540), kRed);  // (cx + cx / 6 + cx / 3, cy)
+  EXPECT_EQ(backend.At(0 + 640 + 320, 0 + 512), kRed);
+  EXPECT_EQ(backend.At(3200 + 320 + 160, 200 + 240), kRed);
 }
 
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
@@ -365,8 +379,8 @@ TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
   FrmMain form(backend, WindowSettings{}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
-  backend.At(0.5, WindowEvent::kExposed);
-  backend.At(0.5, WindowEvent::kClick);
+  backend.At(0.5, {WindowEvent::Kind::kExposed});
+  backend.At(0.5, {WindowEvent::Kind::kClick});
   form.Load();
   EXPECT_EQ(backend.last_area.left, 0);
   EXPECT_EQ(backend.last_area.right, 64);

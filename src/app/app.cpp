@@ -18,6 +18,20 @@ std::string DescribeFault(const FaultReport& fault) {
   return where + ": " + what;
 }
 
+// These runs have nothing to say when they go well, and a second copy of the
+// program (which a Windows start without a console makes for its messages)
+// would only get in the way: the system and the settings dialog watch the
+// process they started, a preview must go the moment its parent does, and a
+// screensaver's failure must not leave a box on the desktop for the user to
+// find when they come back.
+bool RunsAsScreensaver(int argc, char** argv) {
+  if (argc < 1) return false;
+  if (argc == 1) return IsScreensaverFile(argv[0]);
+  const auto parsed = ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  const auto* options = std::get_if<Options>(&parsed);
+  return options && options->saver != Options::Saver::kNone;
+}
+
 int Main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Windows asks a screensaver for its settings by starting it with nothing.

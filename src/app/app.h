@@ -2,18 +2,10 @@
 #pragma once
 
 #include "app/options.h"
+#include "platform/entry.h"
 #include "show/curve_show.h"
 
 namespace curveshow {
-
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitFault = 3;
-inline constexpr int kExitInterrupted = 130;
-
-int Main(int argc, char** argv);
 
 // Tells the user, in a message box owned by that window (0: none), that the
 // show has no settings, with its version.

@@ -20,17 +20,17 @@ SheetLayout::SheetLayout(int cell_width, int cell_height, int first_scene, int l
   height_ = rows * (kLabelRows * scale_ + cell_height_ + scale_) + scale_;
 }
 
-Box SheetLayout::Label(int scene) const {
+Rect SheetLayout::Label(int scene) const {
   const int index = scene - first_scene_;
   const int column = index % columns_;
   const int row = index / columns_;
-  return {scale_ + column * (cell_width_ + scale_), scale_ + row * (kLabelRows * scale_ + cell_height_ + scale_),
-          cell_width_, kLabelRows * scale_};
+  return Rect::At(scale_ + column * (cell_width_ + scale_),
+                  scale_ + row * (kLabelRows * scale_ + cell_height_ + scale_), cell_width_, kLabelRows * scale_);
 }
 
-Box SheetLayout::Picture(int scene) const {
-  const Box label = Label(scene);
-  return {label.left, label.bottom(), cell_width_, cell_height_};
+Rect SheetLayout::Picture(int scene) const {
+  const Rect label = Label(scene);
+  return Rect::At(label.left, label.bottom, cell_width_, cell_height_);
 }
 
 ContactSheet::ContactSheet(Surface& inner, const Canvas& canvas, int first_scene, int last_scene)
@@ -39,19 +39,19 @@ ContactSheet::ContactSheet(Surface& inner, const Canvas& canvas, int first_scene
   sheet_.Fill(SheetLayout::kFrameColour);
   const int s = layout_.scale();
   for (int scene = first_scene; scene <= last_scene; ++scene) {
-    const Box label = layout_.Label(scene);
+    const Rect label = layout_.Label(scene);
     DrawDigits(sheet_, label.left + s, label.top + s, std::to_string(scene), s, SheetLayout::kLabelColour, label);
     // Black until the scene has finished: a show that faults leaves the
     // later cells empty.
-    FillBox(sheet_, layout_.Picture(scene), kBlack);
+    FillRect(sheet_, layout_.Picture(scene), kBlack);
   }
 }
 
 void ContactSheet::SceneFinished(int scene) {
   if (scene >= first_scene_ && scene <= last_scene_) {
-    const Box cell = layout_.Picture(scene);
-    for (int y = 0; y < cell.height; ++y) {
-      for (int x = 0; x < cell.width; ++x) sheet_.SetPixel(cell.left + x, cell.top + y, canvas_.At(x, y));
+    const Rect cell = layout_.Picture(scene);
+    for (int y = 0; y < cell.height(); ++y) {
+      for (int x = 0; x < cell.width(); ++x) sheet_.SetPixel(cell.left + x, cell.top + y, canvas_.At(x, y));
     }
   }
   inner().SceneFinished(scene);

@@ -4,9 +4,9 @@
 // no label can be taken for something the show drew.
 #pragma once
 
-#include "window/canvas.h"
-#include "window/label_font.h"
-#include "window/surface_filter.h"
+#include "render/canvas.h"
+#include "render/label_font.h"
+#include "render/surface_filter.h"
 
 namespace curveshow {
 
@@ -25,8 +25,8 @@ class SheetLayout {
   // The size of one font pixel of the labels, and of a gutter: labels grow
   // with the pictures, from 1 to 8.
   int scale() const { return scale_; }
-  Box Picture(int scene) const;
-  Box Label(int scene) const;
+  Rect Picture(int scene) const;
+  Rect Label(int scene) const;
 
  private:
   int cell_width_, cell_height_;

@@ -1,18 +1,8 @@
 #include "app/ffmpeg_encoder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <thread>
 
-extern char** environ;
+#include "render/rgb_rows.h"
 
 namespace curveshow {
 namespace {
@@ -23,201 +13,33 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Descriptors handed to the child are first moved to 10 and up, so that
-// placing them at 0, 2 and 3 in the child can never overwrite one another.
-int HighCopy(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 10); }
-
-double CpuSeconds(const rusage& usage) {
-  const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 }  // namespace
 
 FfmpegEncoder::FfmpegEncoder(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
       // A new canvas is black, and so is this.
       rgb_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0) {}
 
-bool FfmpegEncoder::Start(const std::vector<std::string>& arguments, int output_fd, std::string* error) {
-  // A write to an ffmpeg that has failed must come back as an error we can
-  // report, not end the program with its temporary file in place.
-  std::signal(SIGPIPE, SIG_IGN);
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    *error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);
-    return false;
-  }
-  // Bigger pipe, fewer trips between the two processes; the default also works.
-  fcntl(pipe_fds[1], F_SETPIPE_SZ, 1 << 20);
-  messages_ = std::tmpfile();
-  const int child_in = HighCopy(pipe_fds[0]);
-  const int child_err = messages_ ? HighCopy(fileno(messages_)) : -1;
-  const int child_out = HighCopy(output_fd);
-  close(pipe_fds[0]);
-  input_ = pipe_fds[1];
-
-  int spawn_error = errno;
-  if (child_in >= 0 && child_err >= 0 && child_out >= 0) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, child_in, 0);
-    posix_spawn_file_actions_adddup2(&actions, child_err, 2);
-    posix_spawn_file_actions_adddup2(&actions, child_out, 3);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);  // we ignore it while recording; ffmpeg must not
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    spawn_error = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  for (int fd : {child_in, child_err, child_out}) {
-    if (fd >= 0) close(fd);
-  }
-  if (spawn_error != 0) {
-    pid_ = -1;
-    CloseInput();
-    *error = "cannot start '" + arguments[0] + "': " + std::strerror(spawn_error) +
-             " (recording needs ffmpeg: install Debian's ffmpeg package, or name the program in CURVESHOW_FFMPEG)";
-    return false;
-  }
-  return true;
-}
-
 bool FfmpegEncoder::Frame(Canvas& canvas) {
-  if (input_ < 0) return false;
   const Clock::time_point start = Clock::now();
-  const DirtyRect changed = canvas.TakeDirty();
-  const Colour* pixels = canvas.pixels();
+  const Rect changed = canvas.TakeDirty();
   for (int y = changed.top; y < changed.bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    const Colour* src = pixels + row;
-    std::uint8_t* dst = rgb_.data() + row * 3;
-    for (int x = changed.left; x < changed.right; ++x) {
-      dst[3 * x + 0] = RedOf(src[x]);
-      dst[3 * x + 1] = GreenOf(src[x]);
-      dst[3 * x + 2] = BlueOf(src[x]);
-    }
+    CanvasRowToRgb(canvas, y, changed.left, changed.right, rgb_.data() + (row + changed.left) * 3);
   }
   const Clock::time_point converted = Clock::now();
   timings_.convert += std::chrono::duration<double>(converted - start).count();
-  const bool sent = Send(rgb_.data(), rgb_.size());
+  const bool sent = process_.Send(rgb_.data(), rgb_.size());
   timings_.send += SecondsSince(converted);
   return sent;
 }
 
-bool FfmpegEncoder::Send(const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(input_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      // ffmpeg has gone (EPIPE): it says why on its standard error.
-      const int write_errno = errno;
-      CloseInput();
-      int status = 0;
-      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-      pid_ = -1;
-      const std::string says = FfmpegSays();
-      error_ = "ffmpeg stopped taking frames: " + (says.empty() ? std::string(std::strerror(write_errno)) : says);
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool FfmpegEncoder::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
   const Clock::time_point start = Clock::now();
-  CloseInput();
-  if (pid_ < 0) {
-    *error = error_.empty() ? "ffmpeg is not running" : error_;
-    return false;
-  }
-  // Poll rather than block, so that a Ctrl-C while ffmpeg encodes the frames
-  // it still holds is answered at once.
-  int status = 0;
-  rusage usage{};
-  for (;;) {
-    const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
-    if (done == pid_) break;
-    if (done < 0 && errno != EINTR) {
-      *error = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
-      Abort();
-      return false;
-    }
-    if (interrupted && *interrupted) {
-      Abort();
-      error->clear();
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  pid_ = -1;
+  const bool finished = process_.Finish(interrupted, error);
   timings_.finish += SecondsSince(start);
-  timings_.ffmpeg_cpu = CpuSeconds(usage);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  const std::string says = FfmpegSays();
-  if (!says.empty()) {
-    *error = "ffmpeg failed: " + says;
-  } else if (WIFSIGNALED(status)) {
-    *error = "ffmpeg was stopped by signal " + std::to_string(WTERMSIG(status));
-  } else {
-    *error = "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
-  }
-  return false;
-}
-
-void FfmpegEncoder::Abort() {
-  CloseInput();
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    pid_ = -1;
-  }
-  if (messages_) {
-    std::fclose(messages_);
-    messages_ = nullptr;
-  }
-}
-
-void FfmpegEncoder::CloseInput() {
-  if (input_ >= 0) {
-    close(input_);
-    input_ = -1;
-  }
-}
-
-// The last line ffmpeg wrote on its standard error, for a one-line message.
-std::string FfmpegEncoder::FfmpegSays() const {
-  if (!messages_) return {};
-  std::fflush(messages_);
-  std::rewind(messages_);
-  std::string all;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, messages_)) > 0) all.append(buffer, got);
-  while (!all.empty() && std::isspace(static_cast<unsigned char>(all.back()))) all.pop_back();
-  const auto end_of_previous = all.find_last_of("\r\n");
-  std::string line = end_of_previous == std::string::npos ? all : all.substr(end_of_previous + 1);
-  if (line.size() > 300) line = line.substr(0, 300) + "...";
-  return line;
+  timings_.ffmpeg_cpu = process_.cpu_seconds();
+  return finished;
 }
 
 }  // namespace curveshow

@@ -1,9 +1,6 @@
-// Frames of a recording, and the ffmpeg process that encodes them. ffmpeg is
-// started directly from an argument list (no shell) and fed raw rgb24 frames
-// through a pipe on its standard input.
+// Frames of a recording, and the ffmpeg process that encodes them: raw rgb24
+// frames through a pipe on ffmpeg's standard input.
 #pragma once
-
-#include <sys/types.h>
 
 #include <csignal>
 #include <cstdint>
@@ -11,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "window/canvas.h"
+#include "platform/ffmpeg_process.h"
+#include "render/canvas.h"
 
 namespace curveshow {
 
@@ -27,14 +25,12 @@ class FrameSink {
 class FfmpegEncoder final : public FrameSink {
  public:
   FfmpegEncoder(int width, int height);
-  ~FfmpegEncoder() override { Abort(); }
-  FfmpegEncoder(const FfmpegEncoder&) = delete;
-  FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
 
-  // Starts arguments[0] (looked up on PATH unless it names a path) with the
-  // frame pipe as its standard input and output_fd as its descriptor 3, in
-  // its own process group so that a Ctrl-C at the terminal reaches only us.
-  bool Start(const std::vector<std::string>& arguments, int output_fd, std::string* error);
+  // Starts ffmpeg with the frame pipe as its standard input and output as
+  // its descriptor 3.
+  bool Start(const std::vector<std::string>& arguments, std::FILE* output, std::string* error) {
+    return process_.Start(arguments, output, error);
+  }
 
   // Converts the canvas's changes since the last frame and sends the frame.
   // The canvas's changed area is taken, so no one else may take it.
@@ -46,10 +42,10 @@ class FfmpegEncoder final : public FrameSink {
   bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
-  void Abort();
+  void Abort() { process_.Abort(); }
 
   // Why Frame failed.
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return process_.error(); }
 
   // Seconds spent converting frames, waiting for ffmpeg to take them, and
   // waiting for it to finish; and the processor time ffmpeg used.
@@ -62,17 +58,9 @@ class FfmpegEncoder final : public FrameSink {
   const Timings& timings() const { return timings_; }
 
  private:
-  bool Send(const std::uint8_t* data, std::size_t size);
-  std::string FfmpegSays() const;
-  void CloseInput();
-
   int width_;
-  int height_;
   std::vector<std::uint8_t> rgb_;  // the last frame sent, kept to convert only changes
-  pid_t pid_ = -1;
-  int input_ = -1;                 // write end of ffmpeg's standard input
-  std::FILE* messages_ = nullptr;  // ffmpeg's standard error
-  std::string error_;
+  FfmpegProcess process_;
   Timings timings_;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/output_file.h"
-#include "window/draw_log.h"
+#include "render/draw_log.h"
 
 namespace curveshow {
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/files.h"
+
 namespace curveshow {
 
 bool OutputFile::Open(const std::string& path, std::string* error) {

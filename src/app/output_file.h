@@ -9,10 +9,6 @@
 
 namespace curveshow {
 
-// Creates a file for writing bytes as they are, failing with errno EEXIST if
-// there is one at that path already. One implementation per platform.
-std::FILE* CreateNewFile(const std::string& path);
-
 class OutputFile {
  public:
   OutputFile() = default;

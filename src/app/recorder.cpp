@@ -1,10 +1,10 @@
 #include "app/recorder.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 
 #include "app/video_format.h"
+#include "platform/files.h"
 
 namespace curveshow {
 
@@ -87,8 +87,8 @@ bool Recording::Start(const Options& options, Size size, std::string* error) {
   const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size.width,
                                          size.height, options.frame_rate, "file:/dev/fd/3");
   encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height);
-  if (!encoder_->Start(arguments, fileno(file_.stream()), error)) return false;
-  if (isatty(STDERR_FILENO)) progress_.emplace(stderr, RecordingFrames(options));
+  if (!encoder_->Start(arguments, file_.stream(), error)) return false;
+  if (IsTerminal(stderr)) progress_.emplace(stderr, RecordingFrames(options));
   return true;
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "app/ffmpeg_encoder.h"
-#include "app/frame_clock.h"
+#include "show/pace.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "app/progress_bar.h"
-#include "window/canvas.h"
-#include "window/surface_filter.h"
+#include "render/canvas.h"
+#include "render/surface_filter.h"
 
 namespace curveshow {
 

@@ -9,10 +9,10 @@
 #include "app/log_output.h"
 #include "app/output_file.h"
 #include "app/recorder.h"
-#include "window/canvas.h"
-#include "window/draw_log.h"
-#include "window/headless_surface.h"
-#include "window/png_writer.h"
+#include "render/canvas.h"
+#include "render/draw_log.h"
+#include "render/headless_surface.h"
+#include "render/png.h"
 
 namespace curveshow {
 namespace {

@@ -5,14 +5,16 @@
 
 #include "app/app.h"
 #include "app/log_output.h"
-#include "window/show_window.h"
+#include "platform/window_system.h"
+#include "window/frm_main.h"
 
 namespace curveshow {
 
 void ShowNoSettingsMessage(std::uint64_t owner_window) {
-  MakeWindowBackend()->ShowMessage(owner_window, "curveshow",
-                                   std::string("The curve show has no settings to change.\n\nVersion ") +
-                                       (kVersionLine + std::string_view("curveshow ").size()));
+  const std::string text = std::string("The curve show has no settings to change.\n\nVersion ") +
+                           (kVersionLine + std::string_view("curveshow ").size());
+  // Without a box to show it in, it is said on the terminal.
+  if (!MakeWindowBackend()->ShowMessage(owner_window, "curveshow", text)) std::printf("curveshow: %s\n", text.c_str());
 }
 
 int RunWindow(const Options& options) {
@@ -62,7 +64,7 @@ int RunWindow(const Options& options) {
     return kExitFailure;
   }
 
-  const ShowOutcome outcome = form.Load(&log.Wrap(form), options.until_scene);
+  const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
 
   if (options.stats) {

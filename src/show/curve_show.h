@@ -9,7 +9,7 @@
 
 #include "show/scenes.h"
 #include "show/show_state.h"
-#include "window/surface.h"
+#include "show/surface.h"
 
 namespace curveshow {
 

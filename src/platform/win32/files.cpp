@@ -1,0 +1,25 @@
+// The Windows C runtime that mingw-w64 links (msvcrt.dll) refuses fopen's
+// "x" as an invalid mode, so the file is created exclusively one level down.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+
+namespace curveshow {
+
+std::FILE* CreateNewFile(const std::string& path) {
+  // Binary: a log's '\n' must not become "\r\n".
+  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, "wb");
+  if (!file) _close(fd);
+  return file;
+}
+
+bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+}  // namespace curveshow

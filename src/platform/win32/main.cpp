@@ -1,0 +1,190 @@
+// The Windows entry point. curveshow.exe is a GUI program, so Windows gives
+// it no console of its own and the full-screen show starts without a black
+// box behind it. What it has to say still reaches the user: on the console
+// it was started from, if any, or else in a message box when it ends.
+//
+// A GUI program started without redirection has no standard handles, and
+// the C runtime, which sets up stdout and stderr before main, then marks
+// them unusable for good. So such a start plays the show in a second copy of
+// the program, started with real handles: the console's, or pipes that this
+// copy reads for the message box. Windows' screensaver runs are the
+// exception (see RunsAsScreensaver).
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/entry.h"
+#include "platform/win32/text.h"
+
+namespace curveshow {
+namespace {
+
+// Whether a standard handle leads anywhere: a console, a file or a pipe.
+bool HasDestination(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The read end of a pipe, drained by a thread as the other copy writes, so
+// that it never blocks; only the start is kept. A draw-call log sent to '-'
+// with no console is hundreds of megabytes that nobody will read.
+class PipeReader {
+ public:
+  static constexpr std::size_t kKept = 16 * 1024;
+
+  ~PipeReader() {
+    if (thread_.joinable()) thread_.join();
+    if (read_) CloseHandle(read_);
+  }
+
+  // Makes the pipe; *write_end is inheritable, for the other copy.
+  bool Open(HANDLE* write_end) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&read_, write_end, &inherit, 0)) return false;
+    SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+    thread_ = std::thread([this] {
+      char buffer[4096];
+      DWORD got = 0;
+      while (ReadFile(read_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        total_ += got;
+        text_.append(buffer, std::min<std::size_t>(got, kKept - std::min(kKept, text_.size())));
+      }
+    });
+    return true;
+  }
+
+  // Everything that came through, once every write end is closed; empty if
+  // it was too long to be a message.
+  std::string Text() {
+    if (thread_.joinable()) thread_.join();
+    return total_ <= kKept ? text_ : std::string();
+  }
+
+ private:
+  HANDLE read_ = nullptr;
+  std::thread thread_;
+  std::string text_;
+  std::size_t total_ = 0;
+};
+
+void ShowMessageBox(std::string text, DWORD status) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const std::wstring wide = Widen(text);
+  const UINT icon = status == kExitOk ? MB_ICONINFORMATION : MB_ICONERROR;
+  MessageBoxW(nullptr, wide.c_str(), L"curveshow", MB_OK | icon | MB_SETFOREGROUND);
+}
+
+// An inheritable copy of one of this copy's standard handles, or null.
+HANDLE InheritableStdHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+// Plays the show in a second copy of this program whose standard output
+// and error lead to the console or to pipes; returns its exit status.
+bool RunSecondCopy(DWORD* status) {
+  const bool console = AttachConsole(ATTACH_PARENT_PROCESS);
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  PipeReader out_pipe, err_pipe;
+  HANDLE handles[3] = {InheritableStdHandle(STD_INPUT_HANDLE), nullptr, nullptr};
+  PipeReader* readers[3] = {nullptr, &out_pipe, &err_pipe};
+  const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 1; i < 3; ++i) {
+    if (HasDestination(which[i])) {
+      handles[i] = InheritableStdHandle(which[i]);
+    } else if (console) {
+      handles[i] = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherit, OPEN_EXISTING, 0, nullptr);
+      if (handles[i] == INVALID_HANDLE_VALUE) handles[i] = nullptr;
+    } else if (!readers[i]->Open(&handles[i])) {
+      handles[i] = nullptr;
+    }
+  }
+
+  // Without both, the other copy would start a third, and so on.
+  if (!handles[1] || !handles[2]) {
+    for (HANDLE handle : handles) {
+      if (handle) CloseHandle(handle);
+    }
+    return false;
+  }
+
+  STARTUPINFOW startup{};
+  GetStartupInfoW(&startup);  // how the user asked for the window to be shown
+  // A C runtime's own record of inherited descriptors would take precedence
+  // over the handles below in the other copy's runtime.
+  startup.cbReserved2 = 0;
+  startup.lpReserved2 = nullptr;
+  startup.dwFlags |= STARTF_USESTDHANDLES;
+  startup.hStdInput = handles[0];
+  startup.hStdOutput = handles[1];
+  startup.hStdError = handles[2];
+  wchar_t path[MAX_PATH * 4];
+  const DWORD path_length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+  std::wstring command_line = GetCommandLineW();
+  PROCESS_INFORMATION process{};
+  const bool started = path_length > 0 && path_length < std::size(path) &&
+                       CreateProcessW(path, command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                      nullptr, &startup, &process);
+  for (HANDLE handle : handles) {
+    if (handle) CloseHandle(handle);  // the pipes end when the other copy ends
+  }
+  if (!started) return false;
+  // Ctrl-C at the console is for the copy that plays; this one waits for it.
+  // (Set only now: a process started afterwards would inherit the deafness.)
+  if (console) SetConsoleCtrlHandler(nullptr, TRUE);
+
+  // The other copy goes when this one does, even if this one is ended by
+  // force; and it may take the foreground that the user gave this one.
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    AssignProcessToJobObject(job, process.hProcess);
+  }
+  AllowSetForegroundWindow(process.dwProcessId);
+  ResumeThread(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (job) CloseHandle(job);
+
+  // Errors first; what went to standard output (--help, --version) after.
+  std::string text = err_pipe.Text();
+  const std::string out = out_pipe.Text();
+  if (!out.empty()) text += (text.empty() ? "" : "\n") + out;
+  if (!text.empty()) ShowMessageBox(text, *status);
+  return true;
+}
+
+}  // namespace
+}  // namespace curveshow
+
+int main(int argc, char** argv) {
+  if ((!curveshow::HasDestination(STD_OUTPUT_HANDLE) || !curveshow::HasDestination(STD_ERROR_HANDLE)) &&
+      !curveshow::RunsAsScreensaver(argc, argv)) {
+    DWORD status = curveshow::kExitFailure;
+    if (curveshow::RunSecondCopy(&status)) return static_cast<int>(status);
+    // No second copy could be had: play here, with nowhere to write to.
+  }
+  // The draw-call log on standard output must be the same bytes as on
+  // Linux: no '\n' may become "\r\n" on the way out. (A screensaver may
+  // have no standard output at all.)
+  if (curveshow::HasDestination(STD_OUTPUT_HANDLE)) _setmode(_fileno(stdout), _O_BINARY);
+  return curveshow::Main(argc, argv);
+}

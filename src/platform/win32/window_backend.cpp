@@ -1,0 +1,435 @@
+// The Win32 backend: a borderless popup covering the monitor the program
+// starts on, or every monitor (or an ordinary window, or a screensaver
+// preview's child window), presented from a DIB section of which only the
+// changed rectangles are copied to the screen.
+#include <windows.h>
+#include <mmsystem.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32/text.h"
+#include "platform/window_system.h"
+#include "window/desktop_layout.h"
+
+namespace curveshow {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"curveshow.FrmMain";
+
+// Not in older headers; both are looked for at run time or accepted by
+// newer systems only, and the program falls back without them.
+const auto kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
+constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+
+std::string LastError() {
+  const DWORD code = GetLastError();
+  char* text = nullptr;
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length ? std::string(text, length) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+// Drawing sizes are physical pixels: without this, Windows would report a
+// scaled-down screen and stretch the picture, blurring every one-pixel line.
+// The per-monitor mode came with Windows 10 1703, so it is looked up rather
+// than linked; older systems get the system-wide mode of Vista.
+void BecomeDpiAware() {
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+    const auto set_context =
+        reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    if (set_context && set_context(kPerMonitorAwareV2)) return;
+  }
+  SetProcessDPIAware();
+}
+
+// Every monitor of the desktop, and one window over all of them. Monitors
+// left of or above the primary one have negative coordinates.
+DesktopLayout LayOutMonitors() {
+  std::vector<Rect> monitors;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<Rect>*>(data)->push_back({r->left, r->top, r->right, r->bottom});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
+  DesktopLayout layout = LayOutDesktop(monitors);
+  if (layout.window.empty()) {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const Rect desktop{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    layout = LayOutDesktop({&desktop, 1});
+  }
+  return layout;
+}
+
+class Win32Backend final : public WindowBackend {
+ public:
+  ~Win32Backend() override {
+    ReleaseBitmap();
+    if (window_) {
+      if (dc_) ReleaseDC(window_, dc_);
+      destroying_ = true;
+      DestroyWindow(window_);
+    }
+    if (class_registered_) UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
+    if (timer_) CloseHandle(timer_);
+    if (coarse_timer_period_) timeEndPeriod(1);
+    if (!pointer_visible_) ShowPointer(true);
+  }
+
+  bool Create(const WindowSettings& settings, std::string* error) override {
+    if (settings.foreign) {
+      *error = "drawing into another window (--root, --window-id) is not available in this build";
+      return false;
+    }
+    preview_parent_ = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(settings.preview_parent));
+    if (preview_parent_ && !IsWindow(preview_parent_)) {
+      *error = "no preview window " + std::to_string(settings.preview_parent) + " to draw in";
+      return false;
+    }
+    BecomeDpiAware();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_OWNDC;  // one device context, kept for every present
+    window_class.lpfnWndProc = WindowProc;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    window_class.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&window_class)) {
+      *error = "cannot open a window: " + LastError();
+      return false;
+    }
+    class_registered_ = true;
+
+    // The monitor under the pointer is the one the user started us on.
+    POINT pointer{0, 0};
+    GetCursorPos(&pointer);
+    monitor_ = MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
+
+    DWORD style = WS_POPUP;
+    DWORD ex_style = WS_EX_TOOLWINDOW;  // a tool window has no task-bar button
+    int x = 0, y = 0, width = 0, height = 0;
+    if (preview_parent_) {
+      // The settings dialog's little monitor: a child filling its inside.
+      style = WS_CHILD | WS_VISIBLE;
+      ex_style = 0;
+      RECT inside{};
+      GetClientRect(preview_parent_, &inside);
+      width = std::max<int>(inside.right, 1);
+      height = std::max<int>(inside.bottom, 1);
+    } else if (settings.full_screen && settings.all_screens) {
+      ex_style |= WS_EX_TOPMOST;  // one window over every monitor and task bar
+      const DesktopLayout layout = LayOutMonitors();
+      monitors_ = layout.monitors;
+      x = layout.window.left;
+      y = layout.window.top;
+      width = layout.window.right - layout.window.left;
+      height = layout.window.bottom - layout.window.top;
+    } else if (settings.full_screen) {
+      // The whole monitor, task bar included.
+      MONITORINFO info{};
+      info.cbSize = sizeof info;
+      if (!GetMonitorInfoW(monitor_, &info)) {
+        *error = "cannot find the monitor to play on: " + LastError();
+        return false;
+      }
+      x = info.rcMonitor.left;
+      y = info.rcMonitor.top;
+      width = info.rcMonitor.right - info.rcMonitor.left;
+      height = info.rcMonitor.bottom - info.rcMonitor.top;
+    } else {
+      // An ordinary window whose inside is the size asked for; its frame is
+      // fixed, since the drawing area keeps its size for the whole show.
+      style = WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+      ex_style = 0;
+      RECT frame{0, 0, std::max(settings.width, 1), std::max(settings.height, 1)};
+      AdjustWindowRectEx(&frame, style, FALSE, ex_style);
+      x = y = CW_USEDEFAULT;
+      width = frame.right - frame.left;
+      height = frame.bottom - frame.top;
+    }
+
+    const std::wstring caption = Widen(settings.caption);
+    window_ = CreateWindowExW(ex_style, kWindowClass, caption.c_str(), style, x, y, width, height, preview_parent_,
+                              nullptr, instance, this);
+    if (!window_) {
+      *error = "cannot open a window: " + LastError();
+      return false;
+    }
+    dc_ = GetDC(window_);
+    if (!settings.full_screen) monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
+    OpenTimer();
+    return true;
+  }
+
+  void Show() override {
+    ShowWindow(window_, SW_SHOW);
+    // A preview is part of the settings dialog, which keeps the focus.
+    if (!preview_parent_) SetForegroundWindow(window_);
+    UpdateWindow(window_);
+    GetCursorPos(&pointer_);  // moves are counted from here
+  }
+
+  void DrawingSize(int* width, int* height) const override {
+    RECT client{};
+    GetClientRect(window_, &client);
+    *width = std::max<int>(client.right, 1);
+    *height = std::max<int>(client.bottom, 1);
+  }
+
+  std::vector<Rect> Monitors() const override {
+    return monitors_.empty() ? WindowBackend::Monitors() : monitors_;
+  }
+
+  // ShowCursor keeps a count rather than a state; this keeps it on the
+  // asked-for side of zero whatever it was before.
+  void ShowPointer(bool visible) override {
+    if (visible) {
+      while (ShowCursor(TRUE) < 0) {
+      }
+    } else {
+      while (ShowCursor(FALSE) >= 0) {
+      }
+    }
+    pointer_visible_ = visible;
+  }
+
+  // A top-down 32-bit DIB section: its BI_RGB pixels are 0x00RRGGBB.
+  WindowImage Image() override {
+    MakeBitmap();
+    if (!bits_) return {};
+    return {bits_, bitmap_width_, bitmap_height_, bitmap_width_};
+  }
+
+  void Present(std::span<const Rect> areas) override {
+    if (!bits_ || !window_) return;
+    GdiFlush();  // GDI may still be reading the bitmap from the last copy
+    for (const Rect& area : areas) {
+      const Rect a = area.Intersect({0, 0, bitmap_width_, bitmap_height_});
+      if (a.empty()) continue;
+      BitBlt(dc_, a.left, a.top, a.width(), a.height(), bitmap_dc_, a.left, a.top, SRCCOPY);
+    }
+  }
+
+  void PollEvents(std::vector<WindowEvent>* events) override {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);  // WM_KEYDOWN into WM_CHAR for keys that make a character
+      DispatchMessageW(&message);
+    }
+    // Should a preview's parent go without its child hearing of it, or the
+    // window go some other way, the show still ends rather than play to
+    // nobody.
+    if (!window_ || (preview_parent_ && !IsWindow(preview_parent_))) events_.push_back({WindowEvent::Kind::kClose});
+    events->insert(events->end(), events_.begin(), events_.end());
+    events_.clear();
+  }
+
+  double RefreshRate() const override {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor_, &info)) return 0;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+    // 0 and 1 stand for the hardware's default rate, whatever that is.
+    return mode.dmDisplayFrequency > 1 ? mode.dmDisplayFrequency : 0;
+  }
+
+  // The default timer ticks every 15.6 ms, too coarse for frames of 16.7 ms.
+  // Messages that other programs send (a preview's parent destroying its
+  // children) are answered while waiting, so that they never wait for a
+  // pause to end; what they report is handled after it, like any input. A
+  // window that is gone has nothing left to wait for.
+  void Block(std::chrono::nanoseconds duration) override {
+    if (duration <= std::chrono::nanoseconds::zero() || !window_) return;
+    if (timer_) {
+      LARGE_INTEGER due;
+      due.QuadPart = -std::max<LONGLONG>(duration.count() / 100, 1);  // relative, in 100 ns
+      if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+        DWORD woken;
+        while ((woken = MsgWaitForMultipleObjects(1, &timer_, FALSE, INFINITE, QS_SENDMESSAGE)) == WAIT_OBJECT_0 + 1) {
+          MSG message;
+          PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+          if (!window_) return;
+        }
+        if (woken == WAIT_OBJECT_0) return;
+      }
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+    Sleep(static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)));
+  }
+
+  bool ShowMessage(std::uint64_t owner, const std::string& title, const std::string& text) override {
+    HWND owner_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+    if (owner_window && !IsWindow(owner_window)) owner_window = nullptr;
+    MessageBoxW(owner_window, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self ? self->Handle(window, message, wparam, lparam) : DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_CHAR:  // only keys that produce a character: not arrows, F-keys or Shift
+        events_.push_back({WindowEvent::Kind::kKeyPress});
+        return 0;
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
+        events_.push_back({WindowEvent::Kind::kClick});
+        return 0;
+      case WM_XBUTTONUP:
+        events_.push_back({WindowEvent::Kind::kClick});
+        return TRUE;
+      case WM_MOUSEMOVE: {
+        // In screen coordinates, which stay put when the window moves.
+        POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        ClientToScreen(window, &at);
+        events_.push_back({WindowEvent::Kind::kPointerMoved, at.x - pointer_.x, at.y - pointer_.y});
+        pointer_ = at;
+        return 0;
+      }
+      case WM_ACTIVATEAPP:
+        if (!wparam) events_.push_back({WindowEvent::Kind::kDeactivated});
+        break;
+      case WM_CLOSE:  // the unload road: frmMain decides, the window stays until then
+        events_.push_back({WindowEvent::Kind::kClose});
+        return 0;
+      case WM_DESTROY:
+        // Not by us: a preview's parent went, taking its children with it.
+        if (!destroying_) events_.push_back({WindowEvent::Kind::kClose});
+        break;
+      case WM_NCDESTROY:
+        window_ = nullptr;
+        dc_ = nullptr;
+        break;
+      case WM_ERASEBKGND:
+        // Once there is a picture, painting puts all of it back.
+        if (bits_) return 1;
+        break;
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        events_.push_back({WindowEvent::Kind::kExposed});
+        return 0;
+      }
+      case WM_SIZE:
+        if (bits_ && wparam != SIZE_MINIMIZED) {
+          RECT client{};
+          GetClientRect(window, &client);
+          // The bitmap stays until the next Image: a canvas may lie over it.
+          if (client.right != bitmap_width_ || client.bottom != bitmap_height_) {
+            events_.push_back({WindowEvent::Kind::kResized});
+            events_.push_back({WindowEvent::Kind::kExposed});
+          }
+        }
+        return 0;
+      default: break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  // A top-down 32-bit DIB the size of the window's inside, black to start.
+  void MakeBitmap() {
+    ReleaseBitmap();
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int width = std::max<int>(client.right, 1);
+    const int height = std::max<int>(client.bottom, 1);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // negative: the first row is the top one
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap_dc_ = CreateCompatibleDC(dc_);
+    if (!bitmap_ || !bitmap_dc_ || !bits) {
+      ReleaseBitmap();
+      bitmap_width_ = 0;
+      bitmap_height_ = 0;
+      return;
+    }
+    old_bitmap_ = SelectObject(bitmap_dc_, bitmap_);
+    bits_ = static_cast<std::uint32_t*>(bits);
+    bitmap_width_ = width;
+    bitmap_height_ = height;
+    std::memset(bits_, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  }
+
+  void ReleaseBitmap() {
+    if (bitmap_dc_) {
+      if (old_bitmap_) SelectObject(bitmap_dc_, old_bitmap_);
+      DeleteDC(bitmap_dc_);
+    }
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_dc_ = nullptr;
+    bitmap_ = nullptr;
+    old_bitmap_ = nullptr;
+    bits_ = nullptr;
+  }
+
+  // A high-resolution waitable timer (Windows 10 1803 on) wakes within a
+  // fraction of a millisecond without changing the whole system's timer;
+  // before that, the system timer is set to 1 ms while the window is open.
+  void OpenTimer() {
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
+    if (timer_) return;
+    coarse_timer_period_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+  }
+
+  HWND window_ = nullptr;
+  HWND preview_parent_ = nullptr;
+  bool destroying_ = false;  // the window goes because we close it
+  HDC dc_ = nullptr;
+  HMONITOR monitor_ = nullptr;
+  bool class_registered_ = false;
+  HDC bitmap_dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_bitmap_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
+  int bitmap_width_ = 0;
+  int bitmap_height_ = 0;
+  HANDLE timer_ = nullptr;
+  bool coarse_timer_period_ = false;
+  bool pointer_visible_ = true;
+  std::vector<Rect> monitors_;  // with every monitor: each one's rectangle in the window
+  POINT pointer_{0, 0};  // where the last move left the pointer, on the screen
+  std::vector<WindowEvent> events_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> MakeWindowBackend() { return std::make_unique<Win32Backend>(); }
+
+}  // namespace curveshow

@@ -1,0 +1,312 @@
+// The X11 backend, through SDL2: a borderless window covering the desktop
+// (or an ordinary window, or a screensaver daemon's). On X11 the picture
+// lives in an image shared with the X server (see shared_image.h); where the
+// server cannot share memory, it goes through SDL's window surface.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/window_system.h"
+#include "platform/x11/desktop.h"
+#include "platform/x11/shared_image.h"
+#include "window/desktop_layout.h"
+
+namespace curveshow {
+namespace {
+
+class SdlBackend final : public WindowBackend {
+ public:
+  ~SdlBackend() override {
+    image_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+    if (x_) XCloseDisplay(x_);
+  }
+
+  bool Create(const WindowSettings& settings, std::string* error) override {
+    // The software path copies only the changed rectangles; the accelerated
+    // one uploads and draws the whole window every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (!InitVideo(error)) return false;
+    if (const char* display = std::getenv("DISPLAY"); display && *display) x_ = XOpenDisplay(nullptr);
+    // X11 has no preview children to make: the parent is drawn into as it is.
+    if (settings.foreign || settings.preview_parent) {
+      return AdoptForeignWindow(settings.foreign ? settings.foreign_window : settings.preview_parent, error);
+    }
+
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    Rect place = Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
+    if (settings.full_screen && settings.all_screens) {
+      // One borderless window over the whole desktop; full-screen states
+      // cover a single monitor.
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+      place = LayOutDesktop(DesktopMonitors()).window;
+    } else if (settings.full_screen) {
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+      SDL_Rect display{0, 0, 0, 0};
+      SDL_GetDisplayBounds(0, &display);
+      place = Rect::At(display.x, display.y, display.w, display.h);
+      // A window manager is asked for the full-screen state, which keeps
+      // panels and docks off the show. Without one there is nobody to ask,
+      // and SDL would wait a tenth of a second for an answer before the
+      // first frame: a borderless window over the display is full screen.
+      if (x_ && WindowManagerRunning(x_)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(settings.caption, place.left, place.top, std::max(place.width(), 1),
+                               std::max(place.height(), 1), flags);
+    if (!window_) {
+      *error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  void Show() override {
+    if (!foreign_) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+      SDL_StartTextInput();
+    }
+    SDL_PumpEvents();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        XShmQueryExtension(info.info.x11.display)) {
+      shm_display_ = info.info.x11.display;
+      shm_window_ = info.info.x11.window;
+    }
+  }
+
+  void DrawingSize(int* width, int* height) const override { SDL_GetWindowSizeInPixels(window_, width, height); }
+
+  std::vector<Rect> Monitors() const override {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    std::vector<Rect> monitors;
+    for (const Rect& m : DesktopMonitors()) monitors.push_back(m.Moved(-wx, -wy));
+    return monitors;
+  }
+
+  void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  // On the usual 32-bit X window the image is shared with the server; else
+  // SDL's window surface, or, where that is not 0x00RRGGBB, a copy of our
+  // own converted as it is presented.
+  WindowImage Image() override {
+    int width = 0, height = 0;
+    DrawingSize(&width, &height);
+    image_.reset();
+    private_.clear();
+    if (shm_display_) {
+      image_ = SharedImage::Make(shm_display_, shm_window_, width, height);
+      if (image_) return {image_->pixels(), width, height, width};
+      shm_display_ = nullptr;  // given up on for good: SDL's surface serves
+    }
+    surface_ = SDL_GetWindowSurface(window_);
+    surface_stale_ = false;
+    if (!surface_) return {};
+    if (IsRedHigh32(surface_->format) && !SDL_MUSTLOCK(surface_)) {
+      return {static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+    }
+    private_.assign(static_cast<std::size_t>(surface_->w) * surface_->h, 0);
+    return {private_.data(), surface_->w, surface_->h, surface_->w};
+  }
+
+  void Present(std::span<const Rect> areas) override {
+    if (image_) {
+      for (const Rect& a : areas) image_->Put(a);
+      image_->Send();
+      return;
+    }
+    if (!surface_ || surface_stale_) return;  // a resized window waits for its new image
+    sdl_rects_.clear();
+    for (const Rect& a : areas) {
+      const Rect r = a.Intersect({0, 0, surface_->w, surface_->h});
+      if (r.empty()) continue;
+      sdl_rects_.push_back({r.left, r.top, r.width(), r.height()});
+      if (!private_.empty()) Convert(r);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, sdl_rects_.data(), static_cast<int>(sdl_rects_.size()));
+  }
+
+  void PollEvents(std::vector<WindowEvent>* events) override {
+    using Kind = WindowEvent::Kind;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_MOUSEBUTTONUP: events->push_back({Kind::kClick}); break;
+        case SDL_MOUSEMOTION: events->push_back({Kind::kPointerMoved, e.motion.xrel, e.motion.yrel}); break;
+        case SDL_TEXTINPUT: events->push_back({Kind::kKeyPress}); break;
+        case SDL_KEYDOWN:
+          if (ProducesControlCharacter(e.key.keysym)) events->push_back({Kind::kKeyPress});
+          break;
+        case SDL_QUIT: events->push_back({Kind::kClose}); break;
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: events->push_back({Kind::kClose}); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: events->push_back({Kind::kDeactivated}); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              // SDL's surface no longer matches the window; it stays until
+              // the next Image, as the contract wants.
+              surface_stale_ = !image_;
+              events->push_back({Kind::kResized});
+              events->push_back({Kind::kExposed});
+              break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+              events->push_back({Kind::kExposed});
+              break;
+            default: break;
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+
+  double RefreshRate() const override {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+
+  bool ShowMessage(std::uint64_t, const std::string& title, const std::string& text) override {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) == 0;
+  }
+
+  void Block(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
+
+ private:
+  // Opens the video subsystem on a real display. SDL would fall back on its
+  // offscreen driver and play to nobody, so the drivers are chosen here: the
+  // one the user names in SDL_VIDEODRIVER, else Wayland or X11 as the
+  // environment offers them.
+  bool InitVideo(std::string* error) {
+    std::vector<const char*> drivers;
+    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named) {
+      drivers.push_back(named);
+    } else {
+      if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) drivers.push_back("wayland");
+      if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers.push_back("x11");
+    }
+    if (drivers.empty()) {
+      *error = "no display to open a window on (DISPLAY is not set); use --headless to render without one";
+      return false;
+    }
+    std::string why;
+    for (const char* driver : drivers) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        initialised_ = true;
+        return true;
+      }
+      why = SDL_GetError();
+    }
+    *error = "cannot open a window: " + why + "; use --headless to render without a display";
+    return false;
+  }
+
+  // The monitors on the desktop: the X server's heads, or SDL's displays.
+  std::vector<Rect> DesktopMonitors() const {
+    std::vector<Rect> bounds;
+    if (x_) bounds = XineramaMonitors(x_);
+    if (bounds.empty()) {
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0) bounds.push_back(Rect::At(b.x, b.y, b.w, b.h));
+      }
+    }
+    return bounds;
+  }
+
+  // Draws into a window someone else made: a screensaver daemon's, or the
+  // root window. Its size changes arrive as ordinary window events once we
+  // ask the X server for them.
+  bool AdoptForeignWindow(std::uint64_t id, std::string* error) {
+    if (id == 0) {
+      if (!x_) {
+        *error = "cannot open the X display";
+        return false;
+      }
+      id = DefaultRootWindow(x_);
+    }
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    if (!window_) {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
+      *error = std::string("cannot draw into window ") + hex + ": " + SDL_GetError();
+      return false;
+    }
+    foreign_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+        XSelectInput(info.info.x11.display, info.info.x11.window,
+                     attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+      }
+    }
+    return true;
+  }
+
+  // A key counts when it produces a character. Printable characters arrive
+  // as text input; these produce control characters and arrive only as key
+  // presses: Enter, Escape, Backspace, Tab and Ctrl with a letter.
+  static bool ProducesControlCharacter(const SDL_Keysym& key) {
+    switch (key.sym) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+      case SDLK_ESCAPE:
+      case SDLK_BACKSPACE:
+      case SDLK_TAB:
+        return true;
+      default:
+        return (key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z;
+    }
+  }
+
+  static bool IsRedHigh32(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
+  }
+
+  // Our 0x00RRGGBB copy into a window surface of another format.
+  void Convert(const Rect& r) {
+    const std::size_t from = static_cast<std::size_t>(r.top) * surface_->w + r.left;
+    auto* to = static_cast<Uint8*>(surface_->pixels) + static_cast<std::size_t>(r.top) * surface_->pitch +
+               static_cast<std::size_t>(r.left) * surface_->format->BytesPerPixel;
+    const bool locked = SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) == 0;
+    SDL_ConvertPixels(r.width(), r.height(), SDL_PIXELFORMAT_RGB888, private_.data() + from, surface_->w * 4,
+                      surface_->format->format, to, surface_->pitch);
+    if (locked) SDL_UnlockSurface(surface_);
+  }
+
+  bool initialised_ = false;
+  bool foreign_ = false;
+  Display* x_ = nullptr;  // our own connection, for what SDL does not tell
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  bool surface_stale_ = false;  // surface_ no longer matches the window
+  std::vector<std::uint32_t> private_;  // the picture, when surface_ is not 0x00RRGGBB
+  // On X11 with shared memory: the display and window SDL opened, and the image.
+  Display* shm_display_ = nullptr;
+  Window shm_window_ = 0;
+  std::unique_ptr<SharedImage> image_;
+  std::vector<SDL_Rect> sdl_rects_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> MakeWindowBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace curveshow

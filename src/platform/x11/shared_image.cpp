@@ -1,0 +1,71 @@
+#include "platform/x11/shared_image.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+
+namespace curveshow {
+namespace {
+
+int g_x_error = 0;
+int NoteXError(Display*, XErrorEvent* event) {
+  g_x_error = event->error_code;
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SharedImage> SharedImage::Make(Display* display, Window window, int width, int height) {
+  XWindowAttributes attributes;
+  if (width <= 0 || height <= 0 || !XGetWindowAttributes(display, window, &attributes)) return nullptr;
+  std::unique_ptr<SharedImage> image(new SharedImage(display, window));
+  image->image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                  nullptr, &image->shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XImage* const x = image->image_;
+  if (!x || x->bits_per_pixel != 32 || x->byte_order != LSBFirst || x->bytes_per_line != width * 4 ||
+      x->red_mask != 0xff0000 || x->green_mask != 0x00ff00 || x->blue_mask != 0x0000ff) {
+    return nullptr;
+  }
+  image->shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(x->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (image->shm_.shmid < 0) return nullptr;
+  void* const memory = shmat(image->shm_.shmid, nullptr, 0);
+  // Marked for removal now, it goes when the last user lets go, even if we crash.
+  shmctl(image->shm_.shmid, IPC_RMID, nullptr);
+  if (memory == reinterpret_cast<void*>(-1)) return nullptr;
+  image->shm_.shmaddr = x->data = static_cast<char*>(memory);
+  image->shm_.readOnly = False;
+  // A server that cannot reach our memory says so with an error, which
+  // would otherwise end the program.
+  XSync(display, False);
+  g_x_error = 0;
+  const auto previous = XSetErrorHandler(NoteXError);
+  const bool attached = XShmAttach(display, &image->shm_) && (XSync(display, False), g_x_error == 0);
+  XSetErrorHandler(previous);
+  if (!attached) return nullptr;
+  image->attached_ = true;
+  image->gc_ = XCreateGC(display, window, 0, nullptr);
+  std::fill_n(image->pixels(), static_cast<std::size_t>(width) * height, 0u);
+  return image;
+}
+
+SharedImage::~SharedImage() {
+  if (gc_) XFreeGC(display_, gc_);
+  if (attached_) {
+    XShmDetach(display_, &shm_);
+    XSync(display_, False);  // the server has let go of the memory
+  }
+  if (shm_.shmaddr) shmdt(shm_.shmaddr);
+  if (image_) {
+    image_->data = nullptr;  // not XDestroyImage's to free
+    XDestroyImage(image_);
+  }
+}
+
+void SharedImage::Put(const Rect& a) {
+  XShmPutImage(display_, window_, gc_, image_, a.left, a.top, a.left, a.top, static_cast<unsigned>(a.width()),
+               static_cast<unsigned>(a.height()), False);
+}
+
+}  // namespace curveshow

@@ -1,0 +1,50 @@
+// The headless backend: a real drawing surface with no window. It draws into
+// a canvas (when given one), never sleeps, and has no user to stop it; an
+// interrupt flag set from outside (a signal) takes the place of a click.
+#pragma once
+
+#include <csignal>
+
+#include "render/canvas.h"
+#include "show/surface.h"
+
+namespace curveshow {
+
+class HeadlessSurface final : public Surface {
+ public:
+  // canvas may be null: the show then runs for its log alone. Its size, when
+  // given, must be width x height.
+  HeadlessSurface(int width, int height, Canvas* canvas,
+                  const volatile std::sig_atomic_t* interrupted = nullptr)
+      : width_(width), height_(height), canvas_(canvas), interrupted_(interrupted) {}
+
+  // Once that scene's loop has ended the canvas is left as it stands, so it
+  // keeps the show's last picture rather than the closing clear.
+  void HoldPictureAfterScene(int scene) { hold_after_scene_ = scene; }
+
+  void Cls() override {
+    if (canvas_) canvas_->Fill(kBlack);
+  }
+  void Line(int x0, int y0, int x1, int y1, Colour colour) override {
+    if (canvas_) canvas_->Line(x0, y0, x1, y1, colour);
+  }
+  void SetPixel(int x, int y, Colour colour) override {
+    if (canvas_) canvas_->SetPixel(x, y, colour);
+  }
+  void SceneFinished(int scene) override {
+    if (scene == hold_after_scene_) canvas_ = nullptr;
+  }
+  float ScaleWidth() const override { return static_cast<float>(width_); }
+  float ScaleHeight() const override { return static_cast<float>(height_); }
+  bool DoEvents() override { return !(interrupted_ && *interrupted_); }
+  void Sleep(int) override {}
+
+ private:
+  int width_;
+  int height_;
+  Canvas* canvas_;
+  const volatile std::sig_atomic_t* interrupted_;
+  int hold_after_scene_ = 0;
+};
+
+}  // namespace curveshow

@@ -1,0 +1,83 @@
+// What a window system must do for the show, and no more: open the window,
+// lend its picture's memory, put changed areas on the screen, report raw
+// events, hide the pointer and list the monitors. Everything the show
+// decides (the pace, which events end it, a real mouse move, the overlay,
+// colour order) lives above this, in FrmMain.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "render/rect.h"
+#include "window/window_settings.h"
+
+namespace curveshow {
+
+// What the window system reports.
+struct WindowEvent {
+  enum class Kind {
+    kClick,          // a mouse button released over the window
+    kKeyPress,       // a key that produces a character
+    kClose,          // the window manager (or a signal) asks the window to close
+    kExposed,        // part of the window must be shown again
+    kResized,        // the drawing area has a new size; the old image is gone
+    kPointerMoved,   // the pointer moved by (dx, dy) pixels
+    kDeactivated,    // the window lost the focus to another
+  } kind;
+  int dx = 0;
+  int dy = 0;
+
+  friend bool operator==(const WindowEvent&, const WindowEvent&) = default;
+};
+
+// The window's picture in memory: 32-bit pixels 0x00RRGGBB, row after row,
+// `stride` pixels apart. Null pixels: the backend keeps no image.
+struct WindowImage {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+
+  // Creates the window, still hidden; false with a reason if it cannot.
+  virtual bool Create(const WindowSettings& settings, std::string* error) = 0;
+  // Shows the window; afterwards DrawingSize is the final size.
+  virtual void Show() = 0;
+  // Width and height of the drawing area in physical pixels.
+  virtual void DrawingSize(int* width, int* height) const = 0;
+  // The monitors' rectangles within the drawing area, in its coordinates.
+  virtual std::vector<Rect> Monitors() const {
+    int width = 0, height = 0;
+    DrawingSize(&width, &height);
+    return {{0, 0, width, height}};
+  }
+  // Hides or shows the mouse pointer over the window.
+  virtual void ShowPointer(bool visible) = 0;
+  // The window's picture at the drawing area's size, black when new. It
+  // stays valid until the next call, or until a kResized event.
+  virtual WindowImage Image() = 0;
+  // Puts those areas of the picture on the screen.
+  virtual void Present(std::span<const Rect> areas) = 0;
+  // Appends the events that arrived since the last call; never blocks.
+  virtual void PollEvents(std::vector<WindowEvent>* events) = 0;
+  // The display's refresh rate in hertz, or 0 if unknown.
+  virtual double RefreshRate() const = 0;
+  // Blocks for that long; no window event is handled meanwhile.
+  virtual void Block(std::chrono::nanoseconds duration) = 0;
+  // A message for the user in a box owned by that window (0: none); false
+  // if the backend has no way to show one.
+  virtual bool ShowMessage(std::uint64_t /*owner*/, const std::string& /*title*/, const std::string& /*text*/) {
+    return false;
+  }
+  // The clock the pace is kept by.
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+};
+
+}  // namespace curveshow

@@ -1,0 +1,154 @@
+// The show window, frmMain, independent of any window system: its settings,
+// its four event handlers and the panes the shows draw on. A backend only
+// opens the window, lends its picture's memory, puts changed areas on the
+// screen and reports raw events; what they mean for the show is decided here.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/canvas.h"
+#include "render/dirty_tiles.h"
+#include "show/curve_show.h"
+#include "show/surface.h"
+#include "window/backend.h"
+#include "window/pace_stats.h"
+#include "window/window_settings.h"
+
+namespace curveshow {
+
+class FrmMain;
+
+// One show's part of the window: a monitor's rectangle, or the whole window.
+// The show draws in it as on a drawing area of its own, clipped to it.
+class ShowPane final : public Surface {
+ public:
+  ShowPane(FrmMain& form, const Rect& view) : form_(form), view_(view) {}
+
+  const Rect& view() const { return view_; }
+  void set_view(const Rect& view) { view_ = view; }
+
+  void Cls() override;
+  void Line(int x0, int y0, int x1, int y1, Colour colour) override;
+  void SetPixel(int x, int y, Colour colour) override;
+  float ScaleWidth() const override { return static_cast<float>(view_.width()); }
+  float ScaleHeight() const override { return static_cast<float>(view_.height()); }
+  bool DoEvents() override;
+  void Sleep(int milliseconds) override;
+
+ private:
+  FrmMain& form_;
+  Rect view_;
+};
+
+// frmMain: the window's handlers and the panes the shows draw on. The shows
+// draw into a canvas; the pump, run once per step of all of them, is where
+// the pace is kept: it talks to the window system only at frame boundaries,
+// where it presents what changed and runs the handlers of the events that
+// arrived.
+class FrmMain {
+ public:
+  // speed: multiple of the normal pace; 0 means as fast as the machine goes.
+  FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode = ShowMode::kOnce);
+
+  // Creates the window; false with a reason if it cannot be had.
+  bool Create(std::string* error);
+
+  // Given the first pane, the surface its show should draw through, such as
+  // a draw-call log in front of it.
+  using DrawThrough = std::function<Surface&(Surface& first_pane)>;
+
+  // The Load handler: hides the pointer, shows the window and plays the show
+  // (scenes 1 to last_scene) in every pane. Returns how the show ended.
+  ShowOutcome Load(const DrawThrough& draw_through = {}, int last_scene = kSceneCount);
+
+  // The other three handlers.
+  void Click() { Unload(); }
+  void KeyPress() { Unload(); }
+  void Unload();
+
+  PaceStats Stats() const { return pace_.Summary(steps_); }
+
+  // Shows the frame rate and the steps per second in the top-left corner,
+  // on top of the picture and never in it.
+  void ShowFrameRate() { show_frame_rate_ = true; }
+
+  // The picture the shows draw, without the overlay.
+  const Canvas& picture() const { return *canvas_; }
+
+ private:
+  friend class ShowPane;
+  using Clock = std::chrono::steady_clock;
+
+  // One step of the pace: false once a handler has ended the program.
+  bool Pump() {
+    ++steps_;
+    if (--steps_until_frame_ > 0) return true;
+    return FrameBoundary();
+  }
+  // A step of every show pumps once, in the first show that asks; the same
+  // pause, reached by every show at the same step, is made once.
+  bool PaneDoEvents() {
+    if (pumped_) return !ended_;
+    pumped_ = true;
+    return Pump();
+  }
+  void PaneSleep(int milliseconds) {
+    if (paused_) return;
+    paused_ = true;
+    Pause(milliseconds);
+  }
+
+  void LayOut();
+  void KeepPictureAcrossResize();
+  // Someone else's window (a daemon's, a preview's parent) keeps its pointer
+  // and its input.
+  bool OwnsWindow() const { return !settings_.foreign && settings_.preview_parent == 0; }
+  bool FrameBoundary();
+  void Pause(int milliseconds);
+  void Present();
+  void PutOnScreen(std::span<const Rect> areas, bool overlay_changed);
+  void HandleEvents();
+  bool UpdateOverlay(Clock::time_point now);
+  std::int64_t StepsDueBy(Clock::time_point when) const;
+
+  WindowBackend& backend_;
+  WindowSettings settings_;
+  double speed_;  // 0: no pace
+  ShowMode mode_;
+  int width_ = 0;
+  int height_ = 0;
+  WindowImage image_;
+  bool canvas_over_image_ = false;  // the canvas is the window's own picture
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<DirtyTiles> dirty_;
+  std::vector<std::unique_ptr<ShowPane>> panes_;
+  std::vector<Rect> dirty_rects_;
+  std::vector<Rect> screen_rects_;
+  std::vector<WindowEvent> events_;
+
+  bool ended_ = false;  // a handler has ended the program
+  bool resized_ = false;
+  bool pumped_ = false;  // this step of the shows has pumped
+  bool paused_ = false;  // this step of the shows has paused
+  int pointer_dx_ = 0;   // how far the pointer has moved since the show began
+  int pointer_dy_ = 0;
+  std::int64_t steps_ = 0;
+  std::int64_t steps_until_frame_ = 1;  // the first step is a frame boundary
+  Clock::duration frame_period_{};
+  Clock::time_point pace_origin_{};  // when step 0 was due; moves on by each pause
+  Clock::time_point next_frame_{};
+  PaceRecord pace_;
+
+  bool show_frame_rate_ = false;
+  std::unique_ptr<Canvas> overlay_;
+  Clock::time_point overlay_since_{};
+  std::int64_t overlay_frames_ = 0;
+  std::int64_t overlay_steps_ = 0;
+};
+
+}  // namespace curveshow

@@ -1,0 +1,50 @@
+// How well the window kept its pace: frames and how long each took, kept as
+// a histogram of fixed size, so that a show left running for days (a
+// screensaver overnight) holds no more than one that ran a minute.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace curveshow {
+
+struct PaceStats {
+  std::int64_t steps = 0;
+  std::int64_t frames = 0;
+  double first_frame_ms = 0;  // from process start
+  double frame_ms_p50 = 0;
+  double frame_ms_p99 = 0;
+  double frame_ms_max = 0;
+};
+
+class PaceRecord {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  PaceRecord();
+
+  // A frame was put on the screen at that moment.
+  void Frame(Clock::time_point now);
+  // What comes next is not a slow frame (the show paused).
+  void Break() { last_ = {}; }
+
+  PaceStats Summary(std::int64_t steps) const;
+
+ private:
+  // Frame times to the nearest 10 us up to 100 ms, then to the nearest
+  // millisecond up to 10 s; longer ones count as 10 s, the longest is kept
+  // exactly.
+  static constexpr int kFineBins = 10000;
+  static constexpr int kCoarseBins = 9900;
+  static int BinOf(double ms);
+  static double MillisecondsOf(int bin);
+
+  std::vector<std::uint32_t> bins_;
+  std::int64_t frames_ = 0;  // every frame, the first included
+  double first_frame_ms_ = 0;
+  double max_ms_ = 0;
+  Clock::time_point last_{};
+};
+
+}  // namespace curveshow
