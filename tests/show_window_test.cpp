@@ -200,7 +200,7 @@ TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
   backend.width = 1440;
   backend.height = 600;
   backend.monitors = {{0, 0, 800, 600}, {800, 60, 1440, 540}};
-  FrmMain form(backend, WindowSettings{.all_screens = true}, 1);
+  FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
   backend.At(0.2, {WindowEvent::Kind::kClick});
@@ -364,7 +364,7 @@ TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
   backend.width = layout.window.right - layout.window.left;
   backend.height = layout.window.bottom - layout.window.top;
   backend.monitors = layout.monitors;
-  FrmMain form(backend, WindowSettings{.all_screens = true, .screensaver = true}, 1);
+  FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach, .screensaver = true}, 1);
   std::string error;
   ASSERT_TRUE(form.Create(&error));
   backend.At(0.1, {WindowEvent::Kind::kPointerMoved, 10, 10});

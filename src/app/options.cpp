@@ -19,7 +19,14 @@ const char kUsage[] =
     "  --speed X           pace: X times 50,000 steps per second (0.01 to 1000),\n"
     "                      or 'max' for as fast as the machine goes\n"
     "  --stats             print pacing figures on stderr at the end\n"
-    "  --all-screens       one show per monitor\n"
+    "  --all-screens       one show per monitor (the same as --monitors each)\n"
+    "  --monitors HOW      full screen over every monitor: 'each' (a show per\n"
+    "                      monitor), 'span' (one show over all of them) or\n"
+    "                      'primary' (a show on the primary one, the rest black)\n"
+    "  --loop              play the show again after its end, until a click or a\n"
+    "                      key ends it (for a screensaver started by an idle daemon)\n"
+    "  --backend NAME      the window system: 'x11' or 'wayland' (default: Wayland\n"
+    "                      when WAYLAND_DISPLAY is set, else X11)\n"
     "  --fps               show the frame rate and steps per second in a corner\n"
     "  --root              as a screensaver: draw into $XSCREENSAVER_WINDOW or the\n"
     "                      root window, take no input, start again after the end\n"
@@ -35,7 +42,9 @@ const char kUsage[] =
   "  --record FILE       record the show as a video, paced as the window plays it\n"
   "                      (with --headless); FILE ends in .mp4, .webm or .gif;\n"
   "                      needs ffmpeg (CURVESHOW_FFMPEG may name the program)\n"
-  "  --frame-rate N      frames a second for --record (1 to 120, default 30)\n"
+  "  --frame-rate N      frames a second for --record (1 to 120, default 30), or\n"
+  "                      at most that many with a window (10 to 240; default the\n"
+  "                      display's rate)\n"
   "  --contact-sheet FILE\n"
   "                      write one PNG of each scene's last picture, labelled, in\n"
   "                      a grid of five columns (with --headless)\n"
@@ -147,7 +156,7 @@ std::variant<Options, UsageError> ParseScreensaverArguments(const std::vector<st
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
   if (!args.empty() && IsScreensaverArgument(args[0])) return ParseScreensaverArguments(args);
   Options o;
-  bool frame_rate_given = false;
+  std::optional<std::string_view> frame_rate;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -179,9 +188,34 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     } else if (arg == "--headless") {
       if (auto e = takes_none()) return *e;
       o.headless = true;
-    } else if (arg == "--root" || arg == "--all-screens" || arg == "--fps") {
+    } else if (arg == "--root" || arg == "--fps" || arg == "--loop") {
       if (auto e = takes_none()) return *e;
-      (arg == "--root" ? o.root : arg == "--fps" ? o.fps : o.all_screens) = true;
+      (arg == "--root" ? o.root : arg == "--fps" ? o.fps : o.loop) = true;
+    } else if (arg == "--all-screens") {
+      if (auto e = takes_none()) return *e;
+      o.monitors = Monitors::kEach;
+    } else if (arg == "--monitors") {
+      auto v = take_value();
+      if (!v) return missing();
+      if (*v == "each") {
+        o.monitors = Monitors::kEach;
+      } else if (*v == "span") {
+        o.monitors = Monitors::kSpan;
+      } else if (*v == "primary") {
+        o.monitors = Monitors::kPrimary;
+      } else {
+        return UsageError{"--monitors wants 'each', 'span' or 'primary', not " + Quoted(*v)};
+      }
+    } else if (arg == "--backend") {
+      auto v = take_value();
+      if (!v) return missing();
+      if (*v == "x11") {
+        o.backend = BackendChoice::kX11;
+      } else if (*v == "wayland") {
+        o.backend = BackendChoice::kWayland;
+      } else {
+        return UsageError{"--backend wants 'x11' or 'wayland', not " + Quoted(*v)};
+      }
     } else if (arg == "--window-id") {
       auto v = take_value();
       if (!v) return missing();
@@ -215,12 +249,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
         return UsageError{std::string(arg) + " wants a scene number from 1 to 20, not " + Quoted(*v)};
       }
     } else if (arg == "--frame-rate") {
-      auto v = take_value();
-      if (!v) return missing();
-      if (!ParseWhole(*v, &o.frame_rate) || o.frame_rate < 1 || o.frame_rate > 120) {
-        return UsageError{"--frame-rate wants a whole number of frames a second from 1 to 120, not " + Quoted(*v)};
-      }
-      frame_rate_given = true;
+      frame_rate = take_value();
+      if (!frame_rate) return missing();
     } else if (arg == "--speed") {
       auto v = take_value();
       if (!v) return missing();
@@ -247,8 +277,9 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     return UsageError{std::string(o.root ? "--root" : "--window-id") + " draws into an existing window; it goes " +
                       "with neither --headless nor --window"};
   }
-  if ((o.all_screens || o.fps) && o.headless) {
-    return UsageError{std::string(o.fps ? "--fps" : "--all-screens") + " goes with a window, not --headless"};
+  if ((o.monitors || o.fps || o.loop) && o.headless) {
+    return UsageError{std::string(o.fps ? "--fps" : o.loop ? "--loop" : "--monitors") +
+                      " goes with a window, not --headless"};
   }
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
   if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
@@ -261,7 +292,18 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
   }
   if (!o.contact_sheet_path.empty() && !o.headless) return UsageError{"--contact-sheet goes with --headless"};
   if (o.contact_sheet_path == "-") return UsageError{"--contact-sheet needs a file name"};
-  if (frame_rate_given && o.record_path.empty()) return UsageError{"--frame-rate goes with --record"};
+  if (frame_rate && o.headless) {
+    if (o.record_path.empty()) return UsageError{"--frame-rate goes with --record or a window"};
+    if (!ParseWhole(*frame_rate, &o.frame_rate) || o.frame_rate < 1 || o.frame_rate > 120) {
+      return UsageError{"--frame-rate wants a whole number of frames a second from 1 to 120 for --record, not " +
+                        Quoted(*frame_rate)};
+    }
+  } else if (frame_rate) {
+    if (!ParseWhole(*frame_rate, &o.window_frame_rate) || o.window_frame_rate < 10 || o.window_frame_rate > 240) {
+      return UsageError{"--frame-rate wants a whole number of frames a second from 10 to 240 for a window, not " +
+                        Quoted(*frame_rate)};
+    }
+  }
   if (!o.record_path.empty()) {
     if (auto e = CheckRecording(o)) return *e;
   }

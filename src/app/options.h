@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "window/window_settings.h"
+
 namespace curveshow {
 
 struct Size {
@@ -27,14 +29,17 @@ struct Options {
   int from_scene = 1;          // --from-scene: where recordings and contact sheets start
   std::string record_path;     // --record: a video, its format chosen by the extension
   int frame_rate = 30;         // --frame-rate, for --record
+  int window_frame_rate = 0;   // --frame-rate with a window: frames a second at most; 0: the display's
   std::string contact_sheet_path;  // --contact-sheet: a PNG of every scene's last picture
   double speed = 1;            // --speed; 0 means as fast as the machine goes
   bool stats = false;          // --stats
   // As a screensaver hack: draw into an existing window and never end.
   bool root = false;           // --root: $XSCREENSAVER_WINDOW, or the root window
   std::optional<std::uint64_t> window_id;  // --window-id
-  bool all_screens = false;    // --all-screens: one show per monitor
+  std::optional<Monitors> monitors;  // --monitors, or --all-screens for 'each'
   bool fps = false;            // --fps: frame rate and steps per second in a corner
+  bool loop = false;           // --loop: play again after the end until input ends it
+  BackendChoice backend = BackendChoice::kAuto;  // --backend
   // As a Windows screensaver, from the arguments Windows passes.
   enum class Saver {
     kNone,

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/log_output.h"
+#include "app/window_plan.h"
 #include "platform/window_system.h"
 #include "window/frm_main.h"
 
@@ -25,39 +26,15 @@ int RunWindow(const Options& options) {
     return kExitFailure;
   }
 
-  WindowSettings settings;
-  settings.all_screens = options.all_screens;
-  if (options.window) {
-    settings.full_screen = false;
-    settings.width = options.window->width;
-    settings.height = options.window->height;
+  const char* named = std::getenv("XSCREENSAVER_WINDOW");
+  const auto planned = PlanWindow(options, named ? named : "");
+  if (const auto* usage = std::get_if<UsageError>(&planned)) {
+    Complain(usage->message);
+    return kExitUsage;
   }
-  if (options.root || options.window_id) {
-    settings.full_screen = false;
-    settings.foreign = true;
-    if (options.window_id) {
-      settings.foreign_window = *options.window_id;
-    } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named && *named) {
-      const auto id = ParseWindowId(named);
-      if (!id) {
-        Complain(std::string("malformed XSCREENSAVER_WINDOW '") + named + "' (want decimal or 0x hex)");
-        return kExitUsage;
-      }
-      settings.foreign_window = *id;
-    }
-  }
-  if (options.saver == Options::Saver::kShow) {
-    settings.all_screens = true;
-    settings.screensaver = true;
-  } else if (options.saver == Options::Saver::kPreview) {
-    settings.full_screen = false;
-    settings.preview_parent = options.saver_window;
-  }
-  // A daemon's window and a preview play until they are told to stop.
-  const bool forever = settings.foreign || settings.preview_parent != 0;
-  const ShowMode mode = forever ? ShowMode::kForever : ShowMode::kOnce;
-  std::unique_ptr<WindowBackend> backend = MakeWindowBackend();
-  FrmMain form(*backend, settings, options.speed, mode);
+  const WindowPlan& plan = std::get<WindowPlan>(planned);
+  std::unique_ptr<WindowBackend> backend = MakeWindowBackend(options.backend);
+  FrmMain form(*backend, plan.settings, options.speed, plan.mode);
   if (options.fps) form.ShowFrameRate();
   if (!form.Create(&error)) {
     Complain(error);

@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "window/backend.h"
+#include "window/window_settings.h"
 
 namespace curveshow {
 
-// A backend of this build's window system. A build without one gives a
-// backend whose Create says so.
-std::unique_ptr<WindowBackend> MakeWindowBackend();
+// A backend of the window system chosen, or of the one the environment
+// offers. A build without it gives a backend whose Create says so.
+std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice choice = BackendChoice::kAuto);
 
 }  // namespace curveshow

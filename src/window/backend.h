@@ -52,7 +52,8 @@ class WindowBackend {
   virtual void Show() = 0;
   // Width and height of the drawing area in physical pixels.
   virtual void DrawingSize(int* width, int* height) const = 0;
-  // The monitors' rectangles within the drawing area, in its coordinates.
+  // The monitors' rectangles within the drawing area, in its coordinates,
+  // the primary monitor first.
   virtual std::vector<Rect> Monitors() const {
     int width = 0, height = 0;
     DrawingSize(&width, &height);

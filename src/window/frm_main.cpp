@@ -68,9 +68,10 @@ FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, 
 
 bool FrmMain::Create(std::string* error) {
   if (!backend_.Create(settings_, error)) return false;
-  const double hz = backend_.RefreshRate();
-  frame_period_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / (hz >= 20 && hz <= 500 ? hz : 60.0)));
+  double hz = backend_.RefreshRate();
+  if (!(hz >= 20 && hz <= 500)) hz = 60;
+  if (settings_.frame_rate > 0) hz = std::min<double>(hz, settings_.frame_rate);
+  frame_period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
   return true;
 }
 
@@ -90,10 +91,11 @@ void FrmMain::LayOut() {
   dirty_ = std::make_unique<DirtyTiles>(width_, height_);
   dirty_->MarkAll();
   std::vector<Rect> views;
-  if (settings_.all_screens) {
+  if (settings_.monitors == Monitors::kEach || settings_.monitors == Monitors::kPrimary) {
     for (const Rect& monitor : backend_.Monitors()) {
       const Rect view = monitor.Intersect({0, 0, width_, height_});
       if (!view.empty()) views.push_back(view);
+      if (settings_.monitors == Monitors::kPrimary) break;  // the primary monitor comes first
     }
   }
   if (views.empty()) views.push_back({0, 0, width_, height_});

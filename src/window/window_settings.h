@@ -5,17 +5,26 @@
 
 namespace curveshow {
 
+// How a full-screen show uses the monitors.
+enum class Monitors {
+  kOne,      // a window over one monitor, one show
+  kEach,     // a window over every monitor, one show per monitor, each sized and centred for it
+  kSpan,     // a window over every monitor, one show over the whole
+  kPrimary,  // a window over every monitor, one show on the primary one, the others black
+};
+
 // Full screen means a borderless window covering the screen (every monitor
-// with all_screens), with no task-bar button; otherwise an ordinary window of
-// that inner size. A foreign window is one that already exists, such as a
-// screensaver daemon's: the show draws into it and leaves its input and
-// pointer alone.
+// but with Monitors::kOne), with no task-bar button; otherwise an ordinary
+// window of that inner size. A foreign window is one that already exists,
+// such as a screensaver daemon's: the show draws into it and leaves its input
+// and pointer alone.
 struct WindowSettings {
   const char* caption = "Form1";
   bool full_screen = true;
   int width = 0;  // inner size when not full screen
   int height = 0;
-  bool all_screens = false;
+  Monitors monitors = Monitors::kOne;
+  int frame_rate = 0;  // frames a second at most; 0: the display's rate
   bool foreign = false;
   std::uint64_t foreign_window = 0;  // 0: the root window
   // As a Windows screensaver: a real move of the mouse, or the window losing
@@ -30,5 +39,8 @@ enum class ShowMode {
   kOnce,     // the show: ends by a click or a character key, or by itself
   kForever,  // a screensaver: starts again after the end and on a resize
 };
+
+// Which window system to play on.
+enum class BackendChoice { kAuto, kX11, kWayland };
 
 }  // namespace curveshow

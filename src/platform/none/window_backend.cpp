@@ -22,6 +22,6 @@ class NoWindowBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeWindowBackend() { return std::make_unique<NoWindowBackend>(); }
+std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) { return std::make_unique<NoWindowBackend>(); }
 
 }  // namespace curveshow

@@ -134,7 +134,7 @@ class Win32Backend final : public WindowBackend {
       GetClientRect(preview_parent_, &inside);
       width = std::max<int>(inside.right, 1);
       height = std::max<int>(inside.bottom, 1);
-    } else if (settings.full_screen && settings.all_screens) {
+    } else if (settings.full_screen && settings.monitors != Monitors::kOne) {
       ex_style |= WS_EX_TOPMOST;  // one window over every monitor and task bar
       const DesktopLayout layout = LayOutMonitors();
       monitors_ = layout.monitors;
@@ -430,6 +430,6 @@ class Win32Backend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeWindowBackend() { return std::make_unique<Win32Backend>(); }
+std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) { return std::make_unique<Win32Backend>(); }
 
 }  // namespace curveshow

@@ -43,7 +43,7 @@ class SdlBackend final : public WindowBackend {
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     Rect place = Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
-    if (settings.full_screen && settings.all_screens) {
+    if (settings.full_screen && settings.monitors != Monitors::kOne) {
       // One borderless window over the whole desktop; full-screen states
       // cover a single monitor.
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
@@ -307,6 +307,6 @@ class SdlBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeWindowBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) { return std::make_unique<SdlBackend>(); }
 
 }  // namespace curveshow

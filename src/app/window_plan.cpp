@@ -1,0 +1,45 @@
+#include "app/window_plan.h"
+
+#include <string>
+
+namespace curveshow {
+
+std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::string_view xscreensaver_window) {
+  WindowPlan plan;
+  WindowSettings& s = plan.settings;
+  s.monitors = options.monitors.value_or(Monitors::kOne);
+  s.frame_rate = options.window_frame_rate;
+  if (options.window) {
+    s.full_screen = false;
+    s.width = options.window->width;
+    s.height = options.window->height;
+  }
+  if (options.root || options.window_id) {
+    s.full_screen = false;
+    s.foreign = true;
+    if (options.window_id) {
+      s.foreign_window = *options.window_id;
+    } else if (!xscreensaver_window.empty()) {
+      const auto id = ParseWindowId(xscreensaver_window);
+      if (!id) {
+        return UsageError{"malformed XSCREENSAVER_WINDOW '" + std::string(xscreensaver_window) +
+                          "' (want decimal or 0x hex)"};
+      }
+      s.foreign_window = *id;
+    }
+  }
+  if (options.saver == Options::Saver::kShow) {
+    s.monitors = Monitors::kEach;
+    s.screensaver = true;
+  } else if (options.saver == Options::Saver::kPreview) {
+    s.full_screen = false;
+    s.preview_parent = options.saver_window;
+  }
+  // A daemon's window and a preview play until they are told to stop; a
+  // looping show until its user comes back.
+  const bool forever = s.foreign || s.preview_parent != 0 || options.loop;
+  plan.mode = forever ? ShowMode::kForever : ShowMode::kOnce;
+  return plan;
+}
+
+}  // namespace curveshow
