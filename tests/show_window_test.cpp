@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <map>
@@ -40,6 +41,7 @@ class FakeBackend final : public WindowBackend {
   }
   void Present(std::span<const Rect> areas) override {
     ++presents;
+    present_times.push_back(Elapsed());
     last_area = areas.back();
     black_after_last_present = true;
     for (const Rect& area : areas)
@@ -51,6 +53,7 @@ class FakeBackend final : public WindowBackend {
   Colour At(int x, int y) const { return SwapRedBlue(image[static_cast<std::size_t>(y) * width + x]); }
   void PollEvents(std::vector<WindowEvent>* events) override {
     ++polls;
+    poll_times.push_back(Elapsed());
     while (!scheduled.empty() && scheduled.begin()->first <= now) {
       events->push_back(scheduled.begin()->second);
       scheduled.erase(scheduled.begin());
@@ -77,6 +80,8 @@ class FakeBackend final : public WindowBackend {
   bool shown = false;
   std::vector<bool> pointer_calls;
   int presents = 0;
+  std::vector<double> present_times;
+  std::vector<double> poll_times;
   int polls = 0;
   Rect last_area;
   bool black_after_last_present = false;
@@ -372,6 +377,44 @@ TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
   EXPECT_EQ(backend.At(1280 + 1920 / 2 + 480, 200 + 540), kRed);  // (cx + cx / 6 + cx / 3, cy)
   EXPECT_EQ(backend.At(0 + 640 + 320, 0 + 512), kRed);
   EXPECT_EQ(backend.At(3200 + 320 + 160, 200 + 240), kRed);
+}
+
+// Nobody can see the window: nothing is presented and the program wakes
+// about once a second, not at the frame rate; seen again, it shows at once
+// the picture the show has reached by then.
+TEST(ShowWindow, AHiddenWindowPresentsNothingAndCatchesUpWhenShown) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{}, 1);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  backend.At(1.0, {WindowEvent::Kind::kHidden});
+  backend.At(4.0, {WindowEvent::Kind::kShown});
+  backend.At(4.5, {WindowEvent::Kind::kClick});
+  std::optional<Counter> counter;
+  EXPECT_EQ(form.Load([&](Surface& pane) -> Surface& { return counter.emplace(pane); }).result,
+            StepResult::kStopped);
+  for (double t : backend.present_times) EXPECT_FALSE(t > 1.0 + 1.0 / 60 && t < 4.0) << "presented at " << t;
+  const auto polls_when_hidden =
+      std::count_if(backend.poll_times.begin(), backend.poll_times.end(), [](double t) { return t > 1.02 && t < 4.0; });
+  EXPECT_LE(polls_when_hidden, 3) << "woke about once a second while hidden";
+  EXPECT_NEAR(static_cast<double>(form.Stats().steps), 4.5 * kStepsPerSecond, kStepsPerSecond / 60 + 1)
+      << "the hidden seconds' steps were run when it was shown again";
+  EXPECT_NEAR(form.Stats().hidden_s, 3.0, 1.0 / 60 + 1e-6);
+  EXPECT_GT(counter->drawn[1], 0);
+}
+
+TEST(ShowWindow, AFrameRateCapsThePresents) {
+  for (int cap : {0, 20}) {
+    FakeBackend backend;  // a 60 Hz display
+    FrmMain form(backend, WindowSettings{.frame_rate = cap}, 1);
+    std::string error;
+    ASSERT_TRUE(form.Create(&error));
+    backend.At(2.0, {WindowEvent::Kind::kClick});
+    form.Load();
+    EXPECT_NEAR(backend.polls, 2 * (cap ? cap : 60), 2) << cap;
+    EXPECT_NEAR(static_cast<double>(form.Stats().steps), 2.0 * kStepsPerSecond, kStepsPerSecond / 20 + 1)
+        << "the pace does not change with the frame rate";
+  }
 }
 
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {

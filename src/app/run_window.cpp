@@ -48,9 +48,9 @@ int RunWindow(const Options& options) {
     const PaceStats s = form.Stats();
     std::fprintf(stderr,
                  "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
-                 "frame_ms_max=%.2f\n",
+                 "frame_ms_max=%.2f hidden_s=%.1f\n",
                  static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
-                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max);
+                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
   if (!log.Finish(&error)) {
     Complain(error);

@@ -26,6 +26,9 @@ struct WindowEvent {
     kResized,        // the drawing area has a new size; the old image is gone
     kPointerMoved,   // the pointer moved by (dx, dy) pixels
     kDeactivated,    // the window lost the focus to another
+    kHidden,         // nothing of the window can be seen: covered, unmapped, minimised, display off
+    kShown,          // some of it can be seen again
+    kDisplayChanged, // monitors came, went or changed their size: lay the window out again
   } kind;
   int dx = 0;
   int dy = 0;
@@ -72,6 +75,10 @@ class WindowBackend {
   virtual double RefreshRate() const = 0;
   // Blocks for that long; no window event is handled meanwhile.
   virtual void Block(std::chrono::nanoseconds duration) = 0;
+  // Blocks until an event may have arrived, or for that long at most; what
+  // arrived is left for PollEvents. Backends that cannot wait on their
+  // events just block.
+  virtual void WaitForEvents(std::chrono::nanoseconds timeout) { Block(timeout); }
   // A message for the user in a box owned by that window (0: none); false
   // if the backend has no way to show one.
   virtual bool ShowMessage(std::uint64_t /*owner*/, const std::string& /*title*/, const std::string& /*text*/) {

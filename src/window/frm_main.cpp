@@ -14,6 +14,9 @@ namespace {
 // Steps run between two looks at the clock when there is no pace to keep.
 constexpr std::int64_t kUnpacedChunk = 4096;
 
+// How often a window nobody can see looks again, at the most.
+constexpr std::chrono::seconds kHiddenLook{1};
+
 // The pointer moving this far from where it was when the show began is a real
 // move; window systems also report moves that go nowhere, or a pixel or two
 // of a table's shaking.
@@ -204,6 +207,15 @@ bool FrmMain::FrameBoundary() {
   }
 
   for (;;) {
+    // Nobody can see the window: nothing is drawn, and the program only
+    // wakes now and then to look, or when the window system has news. The
+    // show keeps its place in time, so once seen it catches up at once.
+    while (hidden_ && !ended_) {
+      backend_.WaitForEvents(kHiddenLook);
+      next_frame_ = backend_.Now();
+      HandleEvents();
+    }
+    if (ended_) return false;
     Present();
     Clock::time_point now = backend_.Now();
     if (pace_origin_ == Clock::time_point{}) {
@@ -228,6 +240,7 @@ bool FrmMain::FrameBoundary() {
 }
 
 void FrmMain::Present() {
+  if (hidden_) return;
   const Clock::time_point now = backend_.Now();
   dirty_rects_.clear();
   dirty_->Take(&dirty_rects_);
@@ -318,6 +331,20 @@ void FrmMain::HandleEvents() {
           KeepPictureAcrossResize();
         } else {
           resized_ = true;
+        }
+        break;
+      case WindowEvent::Kind::kDisplayChanged: resized_ = true; break;
+      case WindowEvent::Kind::kHidden:
+        if (!hidden_) hidden_since_ = backend_.Now();
+        hidden_ = true;
+        break;
+      case WindowEvent::Kind::kShown:
+        if (hidden_) {
+          hidden_ = false;
+          pace_.Hidden(backend_.Now() - hidden_since_);
+          // Whatever changed meanwhile was never shown.
+          const Rect whole{0, 0, width_, height_};
+          PutOnScreen({&whole, 1}, false);
         }
         break;
       case WindowEvent::Kind::kExposed: {

@@ -71,7 +71,11 @@ class FrmMain {
   void KeyPress() { Unload(); }
   void Unload();
 
-  PaceStats Stats() const { return pace_.Summary(steps_); }
+  PaceStats Stats() const {
+    PaceStats stats = pace_.Summary(steps_);
+    if (hidden_) stats.hidden_s += std::chrono::duration<double>(backend_.Now() - hidden_since_).count();
+    return stats;
+  }
 
   // Shows the frame rate and the steps per second in the top-left corner,
   // on top of the picture and never in it.
@@ -133,6 +137,8 @@ class FrmMain {
 
   bool ended_ = false;  // a handler has ended the program
   bool resized_ = false;
+  bool hidden_ = false;  // nothing of the window can be seen
+  Clock::time_point hidden_since_{};
   bool pumped_ = false;  // this step of the shows has pumped
   bool paused_ = false;  // this step of the shows has paused
   int pointer_dx_ = 0;   // how far the pointer has moved since the show began

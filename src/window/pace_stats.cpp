@@ -43,6 +43,7 @@ PaceStats PaceRecord::Summary(std::int64_t steps) const {
   stats.steps = steps;
   stats.frames = frames_;
   stats.first_frame_ms = first_frame_ms_;
+  stats.hidden_s = std::chrono::duration<double>(hidden_).count();
   std::uint64_t timed = 0;
   for (std::uint32_t count : bins_) timed += count;
   if (timed == 0) return stats;

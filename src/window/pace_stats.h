@@ -16,6 +16,7 @@ struct PaceStats {
   double frame_ms_p50 = 0;
   double frame_ms_p99 = 0;
   double frame_ms_max = 0;
+  double hidden_s = 0;  // seconds nobody could see the window
 };
 
 class PaceRecord {
@@ -28,6 +29,11 @@ class PaceRecord {
   void Frame(Clock::time_point now);
   // What comes next is not a slow frame (the show paused).
   void Break() { last_ = {}; }
+  // The window could not be seen for that long; the frame after is not slow.
+  void Hidden(Clock::duration how_long) {
+    hidden_ += how_long;
+    Break();
+  }
 
   PaceStats Summary(std::int64_t steps) const;
 
@@ -45,6 +51,7 @@ class PaceRecord {
   double first_frame_ms_ = 0;
   double max_ms_ = 0;
   Clock::time_point last_{};
+  Clock::duration hidden_{};
 };
 
 }  // namespace curveshow
