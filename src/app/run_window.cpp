@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,13 @@
 #include "window/frm_main.h"
 
 namespace curveshow {
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void OnStop(int) { g_stop = 1; }
+
+}  // namespace
 
 void ShowNoSettingsMessage(std::uint64_t owner_window) {
   const std::string text = std::string("The curve show has no settings to change.\n\nVersion ") +
@@ -19,6 +27,10 @@ void ShowNoSettingsMessage(std::uint64_t owner_window) {
 }
 
 int RunWindow(const Options& options) {
+  // Ctrl-C and SIGTERM end the show as a close request does, from the very
+  // start: a daemon may end its hack while the window is still being made.
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
   std::string error;
   LogOutput log;
   if (!log.Open(options.log_path, &error)) {
@@ -32,17 +44,23 @@ int RunWindow(const Options& options) {
     Complain(usage->message);
     return kExitUsage;
   }
-  const WindowPlan& plan = std::get<WindowPlan>(planned);
+  WindowPlan plan = std::get<WindowPlan>(planned);
+  plan.settings.stop = &g_stop;
   std::unique_ptr<WindowBackend> backend = MakeWindowBackend(options.backend);
   FrmMain form(*backend, plan.settings, options.speed, plan.mode);
   if (options.fps) form.ShowFrameRate();
   if (!form.Create(&error)) {
+    if (error.empty()) return kExitOk;  // told to stop before it could begin
     Complain(error);
     return kExitFailure;
   }
 
   const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
+  if (form.disconnected()) {
+    Complain("lost the connection to the display");
+    return kExitFailure;  // and the log, unfinished, is not kept
+  }
 
   if (options.stats) {
     const PaceStats s = form.Stats();

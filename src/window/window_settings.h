@@ -1,6 +1,7 @@
 // How the show's window is placed and what it listens to.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 namespace curveshow {
@@ -33,6 +34,12 @@ struct WindowSettings {
   // The screensaver's preview: a child window filling this parent window,
   // which takes no input and ends when its parent goes away.
   std::uint64_t preview_parent = 0;
+  // A show the user started keeps the display awake while it plays; a
+  // screensaver, a hack or a preview leaves the system's idle and power
+  // machinery alone, so the display may still blank and sleep.
+  bool keep_display_awake = false;
+  // Set from outside, by a signal: the show ends as on a close request.
+  const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 enum class ShowMode {
