@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <random>
 
+#include "show/mul_div.h"
 #include "show/numeric.h"
 #include "show/trig.h"
 
@@ -69,6 +71,7 @@ constexpr Sweep kSweeps[] = {
 struct Digests {
   Digest trig;     // Sin and Cos
   Digest helpers;  // what numeric.h and the show's formulas make of them
+  Digest wide;     // MulAddDivide, the canvas's and the clock's wide arithmetic
 };
 
 Digests Run() {
@@ -110,12 +113,24 @@ Digests Run() {
   }
   // Ties: halves and quarters round to even.
   for (int q = -4000; q <= 4000; ++q) d.helpers.Add(RoundHalfEven(q * 0.25));
+
+  // Operands of every length, which 32-bit processors take in pieces.
+  std::mt19937_64 random(17);
+  const auto operand = [&random] { return random() >> (random() % 64); };
+  for (int n = 0; n < 200000; ++n) {
+    const std::uint64_t a = operand(), b = operand(), c = operand(), divisor = operand();
+    if (a >= divisor) continue;  // keeps the quotient within 64 bits
+    const QuotientRemainder q = MulAddDivide(a, b, c, divisor);
+    d.wide.Add(q.quotient);
+    d.wide.Add(q.remainder);
+  }
   return d;
 }
 
 // Pinned on x86-64 with SSE2 arithmetic and no contraction.
 constexpr std::uint64_t kTrigDigest = 0x6b374f2bdc24a8d2;
 constexpr std::uint64_t kHelpersDigest = 0x6a0321682be2a0bb;
+constexpr std::uint64_t kWideDigest = 0x4a90648db2687a22;
 
 bool Check(const char* name, const Digest& digest, std::uint64_t want) {
   const bool ok = digest.hash() == want;
@@ -130,7 +145,8 @@ int Main() {
   int failed = 0;
   failed += !Check("sin and cos", d.trig, kTrigDigest);
   failed += !Check("numeric helpers", d.helpers, kHelpersDigest);
-  std::printf("%d passed, %d failed\n", 2 - failed, failed);
+  failed += !Check("wide products", d.wide, kWideDigest);
+  std::printf("%d passed, %d failed\n", 3 - failed, failed);
   return failed == 0 ? 0 : 1;
 }
 
