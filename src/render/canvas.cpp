@@ -6,7 +6,6 @@
 #include <new>
 
 #include "render/picture_memory.h"
-
 #include "show/mul_div.h"
 
 namespace curveshow {
