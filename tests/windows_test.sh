@@ -97,6 +97,10 @@ for size in 640x480 1920x1080; do
     '[ -n "$sum" ] && [ "$got" = "$sum" ] && [ "$got_lines" = "$lines" ]'
 done
 
+# The bits of the show's arithmetic, as on every processor (tests/trig_digest_test.cpp).
+digest=$(wine "$build/trig_digest.exe" 2>&1 | tr -d '\r')
+check "trig_digest.exe: $(tr '\n' ' ' <<<"$digest")" '[ "$(tail -n 1 <<<"$digest")" = "3 passed, 0 failed" ]'
+
 # A PNG through WIC: 8-bit RGB, and the same pixels as the Linux build's.
 run "--png" 0 --headless --size 640x480 --until-scene 7 --png "$work/w.png"
 "$linux" --headless --size 640x480 --until-scene 7 --png "$work/l.png"
