@@ -8,7 +8,7 @@
 
 namespace curveshow {
 
-void Complain(const std::string &message) {
+void Complain(const std::string& message) {
   // One line, whatever a file name or a system message holds.
   std::fprintf(stderr, "curveshow: %s\n", EscapeControls(message).c_str());
 }
@@ -17,27 +17,22 @@ namespace {
 
 // --help and --version: a full disk or a closed output is a failure to say,
 // not a success.
-int Print(const std::string &text, const char *what) {
+int Print(const std::string& text, const char* what) {
   errno = 0;
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
-    return kExitOk;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kExitOk;
   const int error = errno;
-  Complain(std::string("cannot write the ") + what + ": " +
-           (error ? std::strerror(error) : "write error"));
+  Complain(std::string("cannot write the ") + what + ": " + (error ? std::strerror(error) : "write error"));
   std::clearerr(stdout);
   return kExitFailure;
 }
 
-} // namespace
+}  // namespace
 
-std::string DescribeFault(const FaultReport &fault) {
-  const std::string what =
-      fault.kind == FaultKind::kOverflow ? "overflow" : "division by zero";
-  if (fault.scene == 0)
-    return "run-time fault while setting up the show: " + what;
+std::string DescribeFault(const FaultReport& fault) {
+  const std::string what = fault.kind == FaultKind::kOverflow ? "overflow" : "division by zero";
+  if (fault.scene == 0) return "run-time fault while setting up the show: " + what;
   std::string where = "run-time fault in scene " + std::to_string(fault.scene);
-  where += fault.step == 0 ? ", before its first step"
-                           : ", step " + std::to_string(fault.step);
+  where += fault.step == 0 ? ", before its first step" : ", step " + std::to_string(fault.step);
   return where + ": " + what;
 }
 
@@ -47,34 +42,27 @@ std::string DescribeFault(const FaultReport &fault) {
 // process they started, a preview must go the moment its parent does, and a
 // screensaver's failure must not leave a box on the desktop for the user to
 // find when they come back.
-bool RunsAsScreensaver(int argc, char **argv) {
-  if (argc < 1)
-    return false;
-  if (argc == 1)
-    return IsScreensaverFile(argv[0]);
-  const auto parsed =
-      ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
-  const auto *options = std::get_if<Options>(&parsed);
+bool RunsAsScreensaver(int argc, char** argv) {
+  if (argc < 1) return false;
+  if (argc == 1) return IsScreensaverFile(argv[0]);
+  const auto parsed = ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  const auto* options = std::get_if<Options>(&parsed);
   return options && options->saver != Options::Saver::kNone;
 }
 
-int Main(int argc, char **argv) {
+int Main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Windows asks a screensaver for its settings by starting it with nothing.
-  if (args.empty() && argc > 0 && IsScreensaverFile(argv[0]))
-    args.push_back("/c");
+  if (args.empty() && argc > 0 && IsScreensaverFile(argv[0])) args.push_back("/c");
   auto parsed = ParseOptions(args);
-  if (auto *error = std::get_if<UsageError>(&parsed)) {
+  if (auto* error = std::get_if<UsageError>(&parsed)) {
     Complain(error->message + " (see --help)");
     return kExitUsage;
   }
-  const Options &options = std::get<Options>(parsed);
-  if (options.help)
-    return Print(UsageText(), "help");
-  if (options.version)
-    return Print(std::string(kVersionLine) + "\n", "version");
-  if (options.saver == Options::Saver::kPassword)
-    return kExitOk; // nothing to set
+  const Options& options = std::get<Options>(parsed);
+  if (options.help) return Print(UsageText(), "help");
+  if (options.version) return Print(std::string(kVersionLine) + "\n", "version");
+  if (options.saver == Options::Saver::kPassword) return kExitOk;  // nothing to set
   if (options.saver == Options::Saver::kConfigure) {
     ShowNoSettingsMessage(options.saver_window);
     return kExitOk;
@@ -82,4 +70,4 @@ int Main(int argc, char **argv) {
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 
-} // namespace curveshow
+}  // namespace curveshow

@@ -4,10 +4,9 @@
 
 namespace curveshow {
 
-std::variant<WindowPlan, UsageError>
-PlanWindow(const Options &options, std::string_view xscreensaver_window) {
+std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::string_view xscreensaver_window) {
   WindowPlan plan;
-  WindowSettings &s = plan.settings;
+  WindowSettings& s = plan.settings;
   s.monitors = options.monitors.value_or(Monitors::kOne);
   s.frame_rate = options.window_frame_rate;
   if (options.window) {
@@ -30,9 +29,8 @@ PlanWindow(const Options &options, std::string_view xscreensaver_window) {
     } else if (!xscreensaver_window.empty()) {
       const auto id = ParseWindowId(xscreensaver_window);
       if (!id) {
-        return UsageError{
-            "malformed XSCREENSAVER_WINDOW " + Quoted(xscreensaver_window) +
-            " (want a number from 1 to 0xffffffff, decimal or 0x hex)"};
+        return UsageError{"malformed XSCREENSAVER_WINDOW " + Quoted(xscreensaver_window) +
+                          " (want a number from 1 to 0xffffffff, decimal or 0x hex)"};
       }
       s.foreign_window = *id;
     }
@@ -51,4 +49,4 @@ PlanWindow(const Options &options, std::string_view xscreensaver_window) {
   return plan;
 }
 
-} // namespace curveshow
+}  // namespace curveshow
