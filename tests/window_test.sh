@@ -126,8 +126,9 @@ lifecycle)
   ;;
 
 hack)
+  # as xscreensaver-settings' preview starts it: the XML's command, then the window
   make_window 400 300
-  "$prog" --window-id "$id" --speed 2 >"$work/out" 2>"$work/err" &
+  "$prog" --root --speed 2 --window-id "$id" >"$work/out" 2>"$work/err" &
   show=$!
   shows 300 150 255,0,0 && pass || fail "the show draws inside the given window: $(pixel 300 150)"
   xdotool mousemove 100 100 click 1 key a
