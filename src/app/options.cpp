@@ -78,8 +78,7 @@ constexpr OptionSpec kOptions[] = {
        return SetSize(&s.o.window, spelled, value);
      }},
     {"--geometry", "-geometry", "WxH[+X+Y]", Takes::kValue, kBuildLinux,
-     "the same, as X11 programs take it; +X+Y places the window's top-left "
-     "corner",
+     "the same, as X11 programs take it; +X+Y places the window's top-left corner",
      [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
        const auto geometry = ParseGeometry(value);
        if (!geometry) {
@@ -91,8 +90,7 @@ constexpr OptionSpec kOptions[] = {
        return std::nullopt;
      }},
     {"--speed", "", "X", Takes::kValue, kBuildAll,
-     "pace: X times 50,000 steps per second (0.01 to 1000), or 'max' for as "
-     "fast as the machine goes",
+     "pace: X times 50,000 steps per second (0.01 to 1000), or 'max' for as fast as the machine goes",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        if (value == "max") {
          s.o.speed = 0;
@@ -116,9 +114,8 @@ constexpr OptionSpec kOptions[] = {
        return std::nullopt;
      }},
     {"--monitors", "", "HOW", Takes::kValue, kWindowed,
-     "full screen over every monitor: 'each' (a show per monitor), 'span' (one "
-     "show over all of them) or "
-     "'primary' (a show on the primary one, the rest black)",
+     "full screen over every monitor: 'each' (a show per monitor), 'span' (one show over all of them) or 'primary' (a "
+     "show on the primary one, the rest black)",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        if (value == "each") {
          s.o.monitors = Monitors::kEach;
@@ -132,13 +129,10 @@ constexpr OptionSpec kOptions[] = {
        return std::nullopt;
      }},
     {"--loop", "", "", Takes::kNothing, kWindowed,
-     "play the show again after its end, until a click or a key ends it (for a "
-     "screensaver started by an idle "
-     "daemon)",
+     "play the show again after its end, until a click or a key ends it (for a screensaver started by an idle daemon)",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.loop); }},
     {"--backend", "", "NAME", Takes::kValue, kBuildLinux,
-     "the window system: 'x11' or 'wayland' (default: Wayland when "
-     "WAYLAND_DISPLAY is set, else X11)",
+     "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        if (value == "x11") {
          s.o.backend = BackendChoice::kX11;
@@ -153,9 +147,8 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.fps); }},
     // One option, three texts: what it does depends on what the build has.
     {"--frame-rate", "", "N", Takes::kValue, kBuildLinux,
-     "frames a second for --record (1 to 120, default 30), or at most that "
-     "many with a window (10 to 240; "
-     "default the display's rate)",
+     "frames a second for --record (1 to 120, default 30), or at most that many with a window (10 to 240; default the "
+     "display's rate)",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        s.frame_rate = value;
        return std::nullopt;
@@ -163,18 +156,14 @@ constexpr OptionSpec kOptions[] = {
     {"--frame-rate", "", "N", Takes::kValue, kBuildLinuxHeadless, "frames a second for --record (1 to 120, default 30)",
      nullptr},
     {"--frame-rate", "", "N", Takes::kValue, kBuildWindows,
-     "at most that many frames a second in the window (10 to 240; default the "
-     "display's rate)",
-     nullptr},
+     "at most that many frames a second in the window (10 to 240; default the display's rate)", nullptr},
     {"--root", "-root", "", Takes::kNothing, kBuildLinux,
-     "as an XScreenSaver hack: draw into $XSCREENSAVER_WINDOW or the root "
-     "window, take no input, start again "
-     "after the end",
+     "as an XScreenSaver hack: draw into $XSCREENSAVER_WINDOW or the root window, take no input, start again after the "
+     "end",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.root); }},
     {"--window-id", "-window-id", "ID", Takes::kValue, kBuildLinux,
-     "the same, into that existing X window (decimal or 0x hex); wins over "
-     "--root, as the settings dialog's "
-     "preview passes both",
+     "the same, into that existing X window (decimal or 0x hex); wins over --root, as the settings dialog's preview "
+     "passes both",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        s.o.window_id = ParseWindowId(value);
        if (s.o.window_id) return std::nullopt;
@@ -188,8 +177,7 @@ constexpr OptionSpec kOptions[] = {
        return SetSize(&s.o.size, spelled, value);
      }},
     {"--png", "", "FILE", Takes::kValue, kBuildAll,
-     "write the last picture as a PNG; '-' is standard output (with "
-     "--headless)",
+     "write the last picture as a PNG; '-' is standard output (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.png_path, spelled, value);
      }},
@@ -198,36 +186,29 @@ constexpr OptionSpec kOptions[] = {
        return SetPath(&s.o.log_path, spelled, value);
      }},
     {"--until-scene", "", "N", Takes::kValue, kBuildAll,
-     "stop after scene N's loop (1 to 20); scenes 3 and 20 erase what came "
-     "before them and end on a black "
-     "picture",
+     "stop after scene N's loop (1 to 20); scenes 3 and 20 erase what came before them and end on a black picture",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetScene(&s.o.until_scene, spelled, value);
      }},
     {"--from-scene", "", "N", Takes::kValue, kBuildAll,
-     "start recordings and contact sheets at scene N (with --headless); the "
-     "show still runs from its start, "
-     "and --png still writes the picture at the end",
+     "start recordings and contact sheets at scene N (with --headless); the show still runs from its start, and --png "
+     "still writes the picture at the end",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetScene(&s.o.from_scene, spelled, value);
      }},
     {"--record", "", "FILE", Takes::kValue, kLinux,
-     "record the show as a video, paced as the window plays it (with "
-     "--headless); FILE ends in .mp4, .webm or "
-     ".gif; needs ffmpeg (CURVESHOW_FFMPEG may name the program)",
+     "record the show as a video, paced as the window plays it (with --headless); FILE ends in .mp4, .webm or .gif; "
+     "needs ffmpeg (CURVESHOW_FFMPEG may name the program)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.record_path, spelled, value);
      }},
     {"--contact-sheet", "", "FILE", Takes::kValue, kBuildAll,
-     "write one PNG of each scene's last picture, labelled, in a grid of five "
-     "columns (with --headless)",
+     "write one PNG of each scene's last picture, labelled, in a grid of five columns (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.contact_sheet_path, spelled, value);
      }},
     {"/s, /p HWND, /c, /a", "", "", Takes::kWindowsSaver, kBuildWindows,
-     "as a Windows screensaver: the show on every monitor, the preview, the "
-     "settings (there are none), the "
-     "password",
+     "as a Windows screensaver: the show on every monitor, the preview, the settings (there are none), the password",
      nullptr},
     {"--version", "", "", Takes::kNothing, kBuildAll, "print the version and exit",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.version); }},
@@ -465,17 +446,13 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
   if (frame_rate && o.headless) {
     if (o.record_path.empty()) return UsageError{"--frame-rate goes with --record or a window"};
     if (!ParseWhole(*frame_rate, &o.frame_rate) || o.frame_rate < 1 || o.frame_rate > 120) {
-      return UsageError{
-          "--frame-rate wants a whole number of frames a second "
-          "from 1 to 120 for --record, not " +
-          Quoted(*frame_rate)};
+      return UsageError{"--frame-rate wants a whole number of frames a second from 1 to 120 for --record, not " +
+                        Quoted(*frame_rate)};
     }
   } else if (frame_rate) {
     if (!ParseWhole(*frame_rate, &o.window_frame_rate) || o.window_frame_rate < 10 || o.window_frame_rate > 240) {
-      return UsageError{
-          "--frame-rate wants a whole number of frames a second "
-          "from 10 to 240 for a window, not " +
-          Quoted(*frame_rate)};
+      return UsageError{"--frame-rate wants a whole number of frames a second from 10 to 240 for a window, not " +
+                        Quoted(*frame_rate)};
     }
   }
   if (!o.record_path.empty()) {
@@ -556,8 +533,7 @@ std::optional<UsageError> CheckRecording(const Options& o) {
     if (bytes > kGifFrameBytesLimit) {
       return UsageError{"a GIF of that many frames at that size needs " + std::to_string(bytes >> 20) +
                         " MiB while its palette is chosen (at most " + std::to_string(kGifFrameBytesLimit >> 20) +
-                        "); record fewer scenes, a smaller size or a lower "
-                        "frame rate, or use .mp4 or .webm"};
+                        "); record fewer scenes, a smaller size or a lower frame rate, or use .mp4 or .webm"};
     }
   }
   return std::nullopt;
@@ -607,11 +583,9 @@ std::string AliasList(Build build) {
 
 std::string ExitStatusText(Build build) {
   std::string text =
-      "Exit status: 0 when the show ends, by itself or by the "
-      "user; 1 for a failure such as an unwritable output "
-      "or no display; 2 for a usage error; 3 for a run-time "
-      "fault of the show; 130 when a run with --headless is "
-      "interrupted (Ctrl-C), leaving no output behind.";
+      "Exit status: 0 when the show ends, by itself or by the user; 1 for a failure such as an unwritable output or no "
+      "display; 2 for a usage error; 3 for a run-time fault of the show; 130 when a run with --headless is interrupted "
+      "(Ctrl-C), leaving no output behind.";
   if (build != kBuildLinuxHeadless) text += " The window ends on Ctrl-C as on a click, with 0.";
   return text;
 }
@@ -660,11 +634,11 @@ std::string UsageText(Build build) {
   }
   text += "\n";
   if (const std::string aliases = AliasList(build); !aliases.empty()) {
-    AppendWrapped(&text,
-                  aliases +
-                      " are the same as their two-dash forms, as "
-                      "XScreenSaver's hacks take them.",
-                  0, 0, kWidth);
+    const bool hacks = (build & kBuildLinux) != 0;  // a build that makes XScreenSaver hacks
+    AppendWrapped(
+        &text,
+        aliases + " are the same as their two-dash forms" + (hacks ? ", as XScreenSaver's hacks take them." : "."), 0,
+        0, kWidth);
     text += "\n";
   }
   AppendWrapped(&text, ExitStatusText(build), 0, 0, kWidth);
