@@ -97,9 +97,10 @@ keys)
   ;;
 
 lifecycle)
-  start --window 320x240 --fps
-  size=$(xwininfo -id "$window" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')
-  [ "$size" = "320x240" ] && pass || fail "--window 320x240 gave $size"
+  # as a hack's habits have it: one dash, X11's geometry
+  start -geometry 320x240+50+60 -fps
+  size=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}')
+  [ "$size" = "320x240+50+60" ] && pass || fail "-geometry 320x240+50+60 gave $size"
   sleep 0.6  # the overlay's first count
   import -window "$window" "$work/shot.png"
   [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "scene 1's red in a --window: $(pixel 240 120)"
@@ -127,8 +128,9 @@ lifecycle)
   ;;
 
 hack)
+  # as xscreensaver-settings' preview starts it: the XML's command, then the window
   make_window 400 300
-  "$prog" --window-id "$id" --speed 2 >"$work/out" 2>"$work/err" &
+  "$prog" --root --speed 2 --window-id "$id" >"$work/out" 2>"$work/err" &
   show=$!
   shows 300 150 255,0,0 && pass || fail "the show draws inside the given window: $(pixel 300 150)"
   xdotool mousemove 100 100 click 1 key a

@@ -24,6 +24,9 @@ struct WindowSettings {
   bool full_screen = true;
   int width = 0;  // inner size when not full screen
   int height = 0;
+  bool placed = false;  // an ordinary window's top-left corner at (left, top); else the system's choice
+  int left = 0;
+  int top = 0;
   Monitors monitors = Monitors::kOne;
   int frame_rate = 0;  // frames a second at most; 0: the display's rate
   bool foreign = false;

@@ -82,7 +82,9 @@ class SdlBackend final : public WindowBackend {
     }
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    Rect place = Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
+    Rect place = settings.placed ? Rect::At(settings.left, settings.top, settings.width, settings.height)
+                                 : Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width,
+                                            settings.height);
     if (settings.full_screen && settings.monitors != Monitors::kOne) {
       // One borderless window over the whole desktop; full-screen states
       // cover a single monitor.
