@@ -33,7 +33,7 @@ root = ET.parse(config).getroot()
 check(root.tag == "screensaver", "the root element is <screensaver>")
 check(root.get("name") == "curveshow" and root.get("_label"), "<screensaver> has name and _label")
 
-known = {"command", "number", "boolean", "select", "string", "file", "hgroup", "vgroup",
+known = {"command", "number", "boolean", "select", "option", "string", "file", "hgroup", "vgroup",
          "xscreensaver-text", "xscreensaver-image", "xscreensaver-updater", "video", "_description"}
 for element in root.iter():
     if element is not root:
@@ -55,6 +55,16 @@ for number in root.iter("number"):
         check(low < 1 == default < high, f"<number id={number.get('id')}> ratio slider centred on 1")
     else:
         check(abs(default - (low + high) / 2) <= (high - low) / 10, f"<number id={number.get('id')}> default mid-track")
+for select in root.iter("select"):
+    options = select.findall("option")
+    check(select.get("id") and options and all(o.get("id") and o.get("_label") for o in options),
+          "a <select> has an id and labelled options")
+    check(sum(o.get("arg-set") is None for o in options) == 1, f"<select id={select.get('id')}> has one default")
+    for option in options:
+        if option.get("arg-set"):
+            run = subprocess.run([program, "--root", *option.get("arg-set").split(), "--version"],
+                                 capture_output=True, text=True)
+            check(run.returncode == 0, f"the program accepts {option.get('arg-set')}: {run.stderr.strip()}")
 for boolean in root.iter("boolean"):
     check(boolean.get("id") and (boolean.get("arg-set") or boolean.get("arg-unset")), "a <boolean> has an id and an arg")
     arguments.append(boolean.get("arg-set") or boolean.get("arg-unset"))
