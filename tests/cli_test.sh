@@ -10,8 +10,6 @@
 set -u
 group=$1
 prog=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/harness.sh"
 
 case "$group" in

@@ -12,8 +12,6 @@ native=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$here/harness.sh"
 
 # target: emulator and compiler

@@ -8,32 +8,20 @@ set -u
 group=$1
 prog=$2
 probe=$3
-work=$(mktemp -d)
 . "$(dirname "$0")/harness.sh"
 
 # A private X server, 1024x768 unless the group needs another; the show's
 # centre is then (512, 384) and scene 1's first segment starts at (768, 384).
-# -noreset: a server resets when its last client leaves, and a client that
-# connects meanwhile is turned away.
 case "$group" in
-  screens) screens=(+xinerama -screen 0 800x600x24 -screen 1 640x480x24) ;;
-  daemon) screens=(-ac -screen 0 800x600x24) ;;
-  noshm) screens=(-extension MIT-SHM -screen 0 1024x768x24) ;;
-  *) screens=(-screen 0 1024x768x24) ;;
+  screens) start_xvfb +xinerama -screen 0 800x600x24 -screen 1 640x480x24 ;;
+  daemon) start_xvfb -ac -screen 0 800x600x24 ;;
+  noshm) start_xvfb -extension MIT-SHM -screen 0 1024x768x24 ;;
+  *) start_xvfb -screen 0 1024x768x24 ;;
 esac
-Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-# the display number ends with a newline once it is all written
-for _ in $(seq 200); do grep -q '^[0-9]*$' "$work/display" 2>/dev/null && [ "$(wc -l <"$work/display")" -ge 1 ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-# and a loaded machine may take a moment more to let clients in
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
   kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 # start ARGS... : starts the show and waits for its window
 start() {
