@@ -79,6 +79,19 @@ echo ", frame_ms_p99=$idle_p99 frame_ms_max=$idle_max"
 echo "click to exit: $(( (c1 - c0) / 1000000 )) ms"
 cat "$work/err"
 
+# measure PID SECONDS: "cpu wake-ups" of that process and the X server over
+# the next SECONDS: % of one core and wake-ups a second
+measure() {
+  local a0 w0 b0 a1 w1 b1 t0 t1
+  read -r a0 w0 < <(usage "$1")
+  read -r b0 _ < <(usage "$xvfb")
+  t0=$(date +%s%N)
+  sleep "$2"
+  read -r a1 w1 < <(usage "$1")
+  read -r b1 _ < <(usage "$xvfb")
+  t1=$(date +%s%N)
+  awk -v c=$((a1 - a0 + b1 - b0)) -v w=$((w1 - w0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.3f %.1f\n", 100 * c / t, w / (t / 1e9) }'
+}
 # cpu_of SECONDS COMMAND...: program + X server CPU while the command runs, in
 # % of one core (it is started afresh and killed after)
 cpu_of() {
@@ -87,17 +100,9 @@ cpu_of() {
   "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep 0.3
-  local a0 b0 a1 b1 t0 t1
-  read -r a0 _ < <(usage "$pid")
-  read -r b0 _ < <(usage "$xvfb")
-  t0=$(date +%s%N)
-  sleep "$s"
-  read -r a1 _ < <(usage "$pid")
-  read -r b1 _ < <(usage "$xvfb")
-  t1=$(date +%s%N)
+  measure "$pid" "$s" | cut -d' ' -f1
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
-  awk -v c=$((a1 - a0 + b1 - b0)) -v w=$((t1 - t0)) 'BEGIN { printf "%.2f\n", 100 * c / w }'
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 epicycle=/usr/libexec/xscreensaver/epicycle
@@ -125,16 +130,9 @@ if [ -x build/tests/x11_probe ]; then
   cover=$!
   trap 'kill $xvfb $cover $covered 2>/dev/null; rm -rf "$work"' EXIT
   sleep 1
-  read -r a0 w0 < <(usage "$covered")
-  read -r b0 _ < <(usage "$xvfb")
-  t0=$(date +%s%N)
-  sleep "$seconds"
-  read -r a1 w1 < <(usage "$covered")
-  read -r b1 _ < <(usage "$xvfb")
-  t1=$(date +%s%N)
+  read -r cpu wakeups < <(measure "$covered" "$seconds")
   kill "$covered" "$cover" 2>/dev/null
-  awk -v c=$((a1 - a0 + b1 - b0)) -v w=$((w1 - w0)) -v t=$((t1 - t0)) 'BEGIN {
-    printf "covered by another window: program + X server %.3f%% of one core, %.1f wake-ups/s\n", 100 * c / t, w / (t / 1e9) }'
+  echo "covered by another window: program + X server ${cpu}% of one core, ${wakeups} wake-ups/s"
 else
   echo "covered window: needs build/tests/x11_probe (a test build)"
 fi

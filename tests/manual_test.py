@@ -7,20 +7,10 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from checks import check, report  # noqa: E402
+
 manual, program = sys.argv[1], sys.argv[2]
-failures = []
-passed = 0
-
-
-def check(ok, what):
-    global passed
-    if ok:
-        passed += 1
-    else:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 env = dict(os.environ, MANWIDTH="100", LC_ALL="C.UTF-8")
 groff = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", manual], capture_output=True, text=True)
 check(groff.returncode == 0 and not groff.stderr, f"groff has no warnings: {groff.stderr.strip()}")
@@ -41,5 +31,4 @@ for name in sorted(in_help):
 for name in sorted(in_manual):
     check(name in in_help, f"{name} from the manual's OPTIONS is in --help")
 
-print(f"{passed} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+report()

@@ -11,24 +11,14 @@ import os
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from checks import check, report  # noqa: E402
 import tempfile
 import xml.etree.ElementTree as ET
 
 config, program = sys.argv[1], sys.argv[2]
 build = sys.argv[3] if len(sys.argv) > 3 else None
-failures = []
-passed = 0
-
-
-def check(ok, what):
-    global passed
-    if ok:
-        passed += 1
-    else:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 root = ET.parse(config).getroot()
 check(root.tag == "screensaver", "the root element is <screensaver>")
 check(root.get("name") == "curveshow" and root.get("_label"), "<screensaver> has name and _label")
@@ -96,5 +86,4 @@ if build:
     finally:
         shutil.rmtree(stage)
 
-print(f"{passed} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+report()

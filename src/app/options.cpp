@@ -57,6 +57,24 @@ Problem SetSize(std::optional<Size>* size, std::string_view spelled, std::string
   return "malformed size " + Quoted(value) + " for " + std::string(spelled) + " (want WxH, each side 1 to 65535)";
 }
 
+// One of the named choices, or a message listing them all.
+template <typename T>
+Problem SetChoice(T* out, std::string_view spelled, std::string_view value,
+                  std::initializer_list<std::pair<std::string_view, T>> choices) {
+  std::string names;
+  std::size_t i = 0;
+  for (const auto& [name, choice] : choices) {
+    if (value == name) {
+      *out = choice;
+      return std::nullopt;
+    }
+    if (i > 0) names += i + 1 == choices.size() ? " or " : ", ";
+    names += Quoted(name);
+    ++i;
+  }
+  return std::string(spelled) + " wants " + names + ", not " + Quoted(value);
+}
+
 Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
   if (ParseWhole(value, scene) && *scene >= 1 && *scene <= 20) return std::nullopt;
   return std::string(spelled) + " wants a scene number from 1 to 20, not " + Quoted(value);
@@ -116,32 +134,21 @@ constexpr OptionSpec kOptions[] = {
     {"--monitors", "", "HOW", Takes::kValue, kWindowed,
      "full screen over every monitor: 'each' (a show per monitor), 'span' (one show over all of them) or 'primary' (a "
      "show on the primary one, the rest black)",
-     [](ParseState& s, std::string_view, std::string_view value) -> Problem {
-       if (value == "each") {
-         s.o.monitors = Monitors::kEach;
-       } else if (value == "span") {
-         s.o.monitors = Monitors::kSpan;
-       } else if (value == "primary") {
-         s.o.monitors = Monitors::kPrimary;
-       } else {
-         return "--monitors wants 'each', 'span' or 'primary', not " + Quoted(value);
-       }
-       return std::nullopt;
+     [](ParseState& s, std::string_view spelled, std::string_view value) {
+       Monitors monitors{};
+       const Problem problem = SetChoice(&monitors, spelled, value,
+                                         {{"each", Monitors::kEach}, {"span", Monitors::kSpan},
+                                          {"primary", Monitors::kPrimary}});
+       if (!problem) s.o.monitors = monitors;
+       return problem;
      }},
     {"--loop", "", "", Takes::kNothing, kWindowed,
      "play the show again after its end, until a click or a key ends it (for a screensaver started by an idle daemon)",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.loop); }},
     {"--backend", "", "NAME", Takes::kValue, kBuildLinux,
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
-     [](ParseState& s, std::string_view, std::string_view value) -> Problem {
-       if (value == "x11") {
-         s.o.backend = BackendChoice::kX11;
-       } else if (value == "wayland") {
-         s.o.backend = BackendChoice::kWayland;
-       } else {
-         return "--backend wants 'x11' or 'wayland', not " + Quoted(value);
-       }
-       return std::nullopt;
+     [](ParseState& s, std::string_view spelled, std::string_view value) {
+       return SetChoice(&s.o.backend, spelled, value, {{"x11", BackendChoice::kX11}, {"wayland", BackendChoice::kWayland}});
      }},
     {"--fps", "-fps", "", Takes::kNothing, kWindowed, "show the frame rate and steps per second in a corner",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.fps); }},
