@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/exit_status.h"
 #include "app/log_output.h"
 #include "app/window_plan.h"
 #include "platform/window_system.h"
@@ -55,7 +56,8 @@ int RunWindow(const Options& options) {
     return kExitFailure;
   }
 
-  const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+  const ShowOutcome outcome =
+      form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
   if (form.disconnected()) {
     Complain("lost the connection to the display");
@@ -67,18 +69,13 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr,
                  "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
                  "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
-                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
+                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms, s.frame_ms_p50,
+                 s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
-  if (!log.Finish(&error)) {
-    Complain(error);
-    return kExitFailure;
-  }
-  if (outcome.result == StepResult::kFaulted) {
-    Complain(DescribeFault(*outcome.fault));
-    return kExitFault;
-  }
-  return kExitOk;
+  const RunEnd end{outcome.result, false, !log.Finish(&error)};
+  if (end.output_failed) Complain(error);
+  if (!end.output_failed && outcome.result == StepResult::kFaulted) Complain(DescribeFault(*outcome.fault));
+  return ExitStatusFor(end);
 }
 
 }  // namespace curveshow
