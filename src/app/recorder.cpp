@@ -5,6 +5,19 @@
 #include "app/video_format.h"
 
 namespace curveshow {
+namespace {
+
+// ffmpeg writes through our descriptor of the file; it knows it by that name.
+constexpr char kFfmpegOutput[] = "file:/dev/fd/3";
+
+// What ffmpeg says, with the user's name for the file in place of ours.
+std::string InUserTerms(std::string message, const std::string& path) {
+  const auto at = message.find(kFfmpegOutput);
+  if (at != std::string::npos) message.replace(at, sizeof kFfmpegOutput - 1, "'" + path + "'");
+  return message;
+}
+
+}  // namespace
 
 Recorder::Recorder(Surface& inner, Canvas& canvas, FrameSink& sink, const FrameClock& clock, int first_scene,
                    int last_scene, ProgressBar* progress)
@@ -90,7 +103,7 @@ bool Recording::Start(const Options& options, Size size, const volatile std::sig
   // opens /dev/fd/3 afresh (seekable, as MP4 needs), under a name that has
   // no extension, hence the explicit format.
   const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size.width, size.height,
-                                         options.frame_rate, "file:/dev/fd/3");
+                                         options.frame_rate, kFfmpegOutput);
   encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height, interrupted);
   return encoder_->Start(arguments, file_.stream(), error);
 }
@@ -103,13 +116,14 @@ Surface& Recording::Watch(Surface& inner, Canvas& canvas, ProgressBar* progress)
 
 std::optional<std::string> Recording::failure() const {
   if (recorder_ && recorder_->failed()) {
-    return encoder_->error();
+    return InUserTerms(encoder_->error(), options_.record_path);
   }
   return std::nullopt;
 }
 
 bool Recording::Complete(std::string* error) {
   const bool finished = encoder_->Finish(interrupted_, error) && file_.Complete(error);
+  *error = InUserTerms(*error, options_.record_path);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   return finished;
 }
