@@ -125,6 +125,9 @@ outputfaults)
     "stalled encoder|1|ffmpeg stopped reading frames \\(it took none for 10 s\\)$|CURVESHOW_FFMPEG=$work/noread.sh exec \"\$@\"|--size 640x480 --record $d/v.mp4"
     "encoder killed|1|ffmpeg stopped taking frames: ffmpeg was killed by signal 9 \\(Killed\\)$|CURVESHOW_FFMPEG=$work/dies.sh exec \"\$@\"|--size 640x480 --record $d/v.mp4"
   )
+  if command -v ffmpeg >/dev/null; then
+    faults+=("size limit, video|1|ffmpeg .*File too large$|ulimit -f 50; exec \"\$@\"|--size 320x240 --until-scene 3 --record $d/v.mp4")
+  fi
   if [ -n "$full_fs" ]; then
     faults+=(
       "full file system, log|1|cannot write '.*/small/s.log': No space left on device$|exec \"\$@\"|--size 640x480 --log $small/s.log"
