@@ -12,6 +12,32 @@ group=$1
 prog=$2
 . "$(dirname "$0")/harness.sh"
 
+# A background job starts with SIGINT ignored: until the program has set its
+# own handler, an interrupt would be lost. handles_int PID waits (up to 10 s)
+# until it has.
+handles_int() {
+  local _ mask
+  for _ in $(seq 200); do
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+    [ -n "$mask" ] && (((0x$mask & 2) != 0)) && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# interrupted SECONDS COMMAND... : runs it and interrupts it that long after
+# it can take an interrupt; returns its status
+interrupted() {
+  local wait_s=$1 pid
+  shift
+  "$@" &
+  pid=$!
+  handles_int "$pid"
+  sleep "$wait_s"
+  kill -INT "$pid"
+  wait "$pid"
+}
+export -f handles_int interrupted
+
 case "$group" in
 usage)
   run "--version" 0 --version
@@ -74,11 +100,7 @@ outputs)
   no_leftovers "after writing into a pipe and through a link"
 
   # an interrupted run leaves neither the target nor a temporary file
-  "$prog" --headless --size 1920x1080 --log "$work/int.log" --png "$work/int.png" 2>"$work/err" &
-  pid=$!
-  sleep 0.2
-  kill -INT "$pid"
-  wait "$pid"
+  interrupted 0.2 "$prog" --headless --size 1920x1080 --log "$work/int.log" --png "$work/int.png" 2>"$work/err"
   status=$?
   if [ "$status" -eq 130 ] && [ ! -e "$work/int.log" ] && [ ! -e "$work/int.png" ]; then pass; else
     fail "interrupt: status $status, files: $(ls "$work")"; fi
@@ -113,7 +135,6 @@ outputfaults)
     echo "skipped: the full file system cases (mounting a small tmpfs was refused)"
     full_fs=
   fi
-  interrupt='"$@" & p=$!; sleep 1; kill -INT $p; wait $p'
   faults=(
     "size limit, png|1|cannot write '.*/s.png': File too large$|ulimit -f 10; exec \"\$@\"|--size 640x480 --until-scene 6 --png $d/s.png"
     "size limit, log|1|cannot write '.*/s.log': File too large$|ulimit -f 10; exec \"\$@\"|--size 640x480 --log $d/s.log"
@@ -121,7 +142,7 @@ outputfaults)
     "/dev/full, log|1|cannot write '/dev/full': No space left on device$|exec \"\$@\"|--size 64x48 --log /dev/full"
     "/dev/full, png|1|cannot write '/dev/full': No space left on device$|exec \"\$@\"|--size 64x48 --until-scene 3 --png /dev/full"
     "/dev/full, log on stdout|1|cannot write to standard output: No space left on device$|exec \"\$@\" >/dev/full|--size 64x48 --log -"
-    "stalled encoder, interrupted|130|interrupted; nothing written$|CURVESHOW_FFMPEG=$work/noread.sh; export CURVESHOW_FFMPEG; $interrupt|--size 640x480 --record $d/v.mp4"
+    "stalled encoder, interrupted|130|interrupted; nothing written$|CURVESHOW_FFMPEG=$work/noread.sh; export CURVESHOW_FFMPEG; interrupted 1 \"\$@\"|--size 640x480 --record $d/v.mp4"
     "stalled encoder|1|ffmpeg stopped reading frames \\(it took none for 10 s\\)$|CURVESHOW_FFMPEG=$work/noread.sh exec \"\$@\"|--size 640x480 --record $d/v.mp4"
     "encoder killed|1|ffmpeg stopped taking frames: ffmpeg was killed by signal 9 \\(Killed\\)$|CURVESHOW_FFMPEG=$work/dies.sh exec \"\$@\"|--size 640x480 --record $d/v.mp4"
   )
