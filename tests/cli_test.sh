@@ -106,6 +106,17 @@ outputs)
     fail "interrupt: status $status, files: $(ls "$work")"; fi
   no_leftovers "after an interrupt"
 
+  # On a terminal, a headless run that takes more than a second shows its
+  # progress and erases it at the end; a quicker one says nothing. The run is
+  # held stopped for a while to make it long on any machine.
+  script -qec "$prog --headless --size 64x48 --until-scene 2 --png $work/quick.png" /dev/null >"$work/tty"
+  [ ! -s "$work/tty" ] && pass || fail "a quick run wrote on the terminal: $(cat -v "$work/tty")"
+  script -qec "$prog --headless --size 640x480 --log /dev/null & p=\$!; sleep 0.1; kill -STOP \$p; sleep 1.2;
+               kill -CONT \$p; wait \$p" /dev/null >"$work/tty"
+  grep -q -E 'scene +[0-9]+/20 \[[#.]{16}\] +[0-9]+%  step [0-9]+/5519542  0:0[1-9] elapsed' "$work/tty" &&
+    [ "$(tail -c 4 "$work/tty" | od -An -c | tr -d ' ')" = '\r033[K' ] && pass ||
+    fail "a long run's progress bar: $(cat -v "$work/tty" | head -c 300)"
+
   # --png - writes the picture to standard output, as --log - does the log.
   "$prog" --headless --size 64x48 --until-scene 3 --png - >"$work/out" 2>"$work/err"
   if grep -q "needs a file name" "$work/err"; then

@@ -70,8 +70,9 @@ void ProgressBar::Update(int scene, std::int64_t done, Clock::time_point now) {
 }
 
 void ProgressBar::Finishing(const std::string& what) {
-  if (!drawn_) return;
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+  const Clock::time_point now = Clock::now();
+  if (!drawn_ && now - start_ < kQuiet) return;
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
   Draw("the show is done in " + Duration(elapsed) + "; " + what);
 }
 

@@ -25,8 +25,8 @@ class ProgressBar {
   // Redraws at most a few times a second, so it may be called every frame.
   void Update(int scene, std::int64_t done) { Update(scene, done, Clock::now()); }
   void Update(int scene, std::int64_t done, Clock::time_point now);
-  // Says that the show is done and what is being completed, if the run has
-  // been long enough to show the bar.
+  // Says that the show is done and what is being completed, once the run has
+  // taken more than a second.
   void Finishing(const std::string& what);
   // Erases the line, leaving the terminal as it was.
   void Clear();
