@@ -56,8 +56,7 @@ int RunWindow(const Options& options) {
     return kExitFailure;
   }
 
-  const ShowOutcome outcome =
-      form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+  const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
   if (form.disconnected()) {
     Complain("lost the connection to the display");
@@ -69,8 +68,8 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr,
                  "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
                  "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms, s.frame_ms_p50,
-                 s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
+                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
+                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
   const RunEnd end{outcome.result, false, !log.Finish(&error)};
   if (end.output_failed) Complain(error);
