@@ -139,7 +139,7 @@ outputfaults)
   small=$work/small
   mkdir "$small"
   if mount -t tmpfs -o size=256k curveshow-test "$small" 2>/dev/null; then
-    trap 'umount "$small"; rm -rf "$work"' EXIT
+    cleanup() { umount "$small"; }
     full_fs=yes
     head -c 250k /dev/zero >"$small/filler"  # leaves less room than any picture here
   else

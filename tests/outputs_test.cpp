@@ -35,9 +35,8 @@ TEST(ExitStatus, OneStatusForEachWayARunEnds) {
       {{StepResult::kFaulted, true, false}, kExitInterrupted},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ExitStatusFor(c.end), c.status)
-        << "show " << static_cast<int>(c.end.show) << " interrupted " << c.end.interrupted << " output failed "
-        << c.end.output_failed;
+    EXPECT_EQ(ExitStatusFor(c.end), c.status) << "show " << static_cast<int>(c.end.show) << " interrupted "
+                                              << c.end.interrupted << " output failed " << c.end.output_failed;
   }
 }
 

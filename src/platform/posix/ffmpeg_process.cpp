@@ -169,7 +169,8 @@ bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volat
     // wait status does.
     s.CloseInput();
     int status = 0;
-    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+    }
     s.pid = -1;
     const std::string says = WIFSIGNALED(status) ? std::string() : s.FfmpegSays();
     s.error = "ffmpeg stopped taking frames: " + (says.empty() ? HowItEnded(status) : says);
@@ -218,7 +219,8 @@ void FfmpegProcess::Abort() {
   if (s.pid > 0) {
     kill(s.pid, SIGKILL);
     int status = 0;
-    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+    }
     s.pid = -1;
   }
   if (s.messages) {
