@@ -125,6 +125,19 @@ interrupt)
   says "interrupt" "^curveshow: interrupted; nothing written$"
   [ -n "$encoder" ] && kill -0 "$encoder" 2>/dev/null && fail "ffmpeg ($encoder) still runs" || pass
   no_leftovers "after an interrupt"
+
+  # SIGKILL mid-recording (ffmpeg then ends as its input does): the folder is
+  # as it was, the old video untouched and no partial one beside it.
+  mkdir "$work/k"
+  echo old >"$work/k/v.mp4"
+  "$prog" --headless --size 320x240 --record "$work/k/v.mp4" 2>/dev/null &
+  pid=$!
+  sleep 1.5
+  kill -0 "$pid" 2>/dev/null && pass || fail "the recording ended before it could be killed"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  [ "$(ls -A "$work/k")" = v.mp4 ] && [ "$(cat "$work/k/v.mp4")" = old ] && pass ||
+    fail "a killed recording left: $(ls -A "$work/k")"
   ;;
 
 contact)

@@ -9,14 +9,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(int width, int height)
+FfmpegEncoder::FfmpegEncoder(int width, int height, const volatile std::sig_atomic_t* interrupted)
     : width_(width),
+      interrupted_(interrupted),
       // A new canvas is black, and so is this.
       rgb_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0) {}
 
@@ -29,7 +28,7 @@ bool FfmpegEncoder::Frame(Canvas& canvas) {
   }
   const Clock::time_point converted = Clock::now();
   timings_.convert += std::chrono::duration<double>(converted - start).count();
-  const bool sent = process_.Send(rgb_.data(), rgb_.size());
+  const bool sent = process_.Send(rgb_.data(), rgb_.size(), interrupted_);
   timings_.send += SecondsSince(converted);
   return sent;
 }

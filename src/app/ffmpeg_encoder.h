@@ -24,7 +24,9 @@ class FrameSink {
 
 class FfmpegEncoder final : public FrameSink {
  public:
-  FfmpegEncoder(int width, int height);
+  // While frames are sent, a set *interrupted (may be null) stops the wait
+  // for ffmpeg to take them.
+  FfmpegEncoder(int width, int height, const volatile std::sig_atomic_t* interrupted = nullptr);
 
   // Starts ffmpeg with the frame pipe as its standard input and output as
   // its descriptor 3.
@@ -59,6 +61,7 @@ class FfmpegEncoder final : public FrameSink {
 
  private:
   int width_;
+  const volatile std::sig_atomic_t* interrupted_;
   std::vector<std::uint8_t> rgb_;  // the last frame sent, kept to convert only changes
   FfmpegProcess process_;
   Timings timings_;

@@ -5,12 +5,7 @@
 namespace curveshow {
 
 bool LogOutput::Open(const std::string& path, std::string* error) {
-  path_ = path;
   if (path.empty()) return true;
-  if (path == "-") {
-    writer_.emplace(stdout);
-    return true;
-  }
   if (!file_.Open(path, error)) return false;
   writer_.emplace(file_.stream());
   return true;
@@ -22,17 +17,20 @@ Surface& LogOutput::Wrap(Surface& inner) {
   return *log_;
 }
 
-bool LogOutput::Finish(std::string* error) {
+bool LogOutput::Complete(std::string* error) {
   if (!writer_) return true;
-  const bool written = writer_->Flush();
+  // A failed write leaves the stream's error flag set, which the file then
+  // reports with its reason.
+  writer_->Flush();
   // Nothing may touch the stream once the file is closed.
   log_.reset();
   writer_.reset();
-  if (!written) {
-    *error = path_ == "-" ? "cannot write the log to standard output" : "cannot write '" + path_ + "'";
-    return false;
-  }
-  return path_ == "-" || file_.Commit(error);
+  return file_.Complete(error);
+}
+
+bool LogOutput::Finish(std::string* error) {
+  if (!file_.is_open()) return true;
+  return Complete(error) && file_.Commit(error);
 }
 
 }  // namespace curveshow

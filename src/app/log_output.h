@@ -19,11 +19,12 @@ class LogOutput {
   // inner itself when there is no log.
   Surface& Wrap(Surface& inner);
 
-  // Writes out what is buffered and puts the file in place.
+  // Writes out what is buffered; the file keeps no name yet.
+  bool Complete(std::string* error);
+  // Completes the log if that is not done yet and puts the file in place.
   bool Finish(std::string* error);
 
  private:
-  std::string path_;
   OutputFile file_;
   std::optional<LogWriter> writer_;
   std::optional<DrawLog> log_;

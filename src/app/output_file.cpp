@@ -8,25 +8,56 @@
 #include "platform/files.h"
 
 namespace curveshow {
+namespace {
+
+// The system's reason for the failed write that set the stream's error flag.
+// errno is kept only if a flush failed just now; a write that failed earlier
+// has lost it, and the failures that matter here (no space, a size limit, a
+// device error, a closed pipe) recur, so one more byte asks again.
+std::string WriteFailure(std::FILE* stream) {
+  errno = 0;
+  if (std::fflush(stream) != 0 && errno != 0) return std::strerror(errno);
+  if (!std::ferror(stream)) return {};
+  errno = 0;
+  std::fputc(0, stream);
+  std::fflush(stream);
+  return errno != 0 ? std::strerror(errno) : "a write failed";
+}
+
+}  // namespace
+
+std::string OutputFile::CannotWrite(const std::string& reason) const {
+  return (kind_ == Kind::kStandardOutput ? std::string("cannot write to standard output")
+                                         : "cannot write '" + path_ + "'") +
+         ": " + reason;
+}
 
 bool OutputFile::Open(const std::string& path, std::string* error) {
   namespace fs = std::filesystem;
+  path_ = path;
+  completed_ = false;
+  if (path == "-") {
+    kind_ = Kind::kStandardOutput;
+    stream_ = stdout;
+    UseBinaryMode(stream_);
+    return true;
+  }
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);  // of what a link leads to
   if (fs::is_directory(status)) {
-    *error = "cannot write '" + path + "': it is a directory";
+    *error = CannotWrite("it is a directory");
     return false;
   }
   // A device, a pipe or a socket (/dev/null, /dev/stdout, a FIFO) is written
   // straight into: renaming a file over it would put a plain file in its
   // place, and there is no half-written file to hide.
   if (fs::exists(status) && !fs::is_regular_file(status)) {
+    kind_ = Kind::kStraight;
     stream_ = std::fopen(path.c_str(), "wb");
     if (!stream_) {
-      *error = "cannot write '" + path + "': " + std::strerror(errno);
+      *error = CannotWrite(std::strerror(errno));
       return false;
     }
-    path_ = path;
     return true;
   }
   // Through a symbolic link (or a chain of them, even one that leads nowhere
@@ -37,47 +68,74 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     if (ec) break;
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
+  target_ = target.string();
+  kind_ = Kind::kUnnamed;
+  stream_ = CreateUnnamedFile(target.parent_path().string());
+  if (stream_) return true;
+  kind_ = Kind::kTemporary;
   std::random_device random;
   for (int attempt = 0; attempt < 8 && !stream_; ++attempt) {
-    temp_path_ = target.string() + ".partial-" + std::to_string(random() % 1000000);
+    temp_path_ = target_ + ".partial-" + std::to_string(random() % 1000000);
     stream_ = CreateNewFile(temp_path_);  // never one that is already there
     if (!stream_ && errno != EEXIST) break;
   }
   if (!stream_) {
-    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    *error = CannotWrite(std::strerror(errno));
     temp_path_.clear();
     return false;
   }
-  path_ = path;
-  target_ = target.string();
+  return true;
+}
+
+bool OutputFile::Complete(std::string* error) {
+  if (!stream_) return false;
+  if (completed_) return true;
+  const std::string failure = WriteFailure(stream_);
+  if (!failure.empty()) {
+    *error = CannotWrite(failure);
+    Discard();
+    return false;
+  }
+  completed_ = true;
   return true;
 }
 
 bool OutputFile::Commit(std::string* error) {
-  if (!stream_) return false;
-  const bool closed = std::fclose(stream_) == 0;
+  if (!Complete(error)) return false;
+  std::FILE* const stream = stream_;
   stream_ = nullptr;
-  if (temp_path_.empty()) {  // written straight into
-    if (!closed) *error = "cannot write '" + path_ + "': " + std::strerror(errno);
-    return closed;
+  std::string reason;
+  switch (kind_) {
+    case Kind::kStandardOutput:
+      return true;
+    case Kind::kStraight:
+      if (std::fclose(stream) != 0) reason = std::strerror(errno);
+      break;
+    case Kind::kUnnamed:
+      NameFile(stream, target_, &reason);
+      std::fclose(stream);  // all was written out by Complete
+      break;
+    case Kind::kTemporary: {
+      std::error_code ec;
+      if (std::fclose(stream) != 0) {
+        reason = std::strerror(errno);
+      } else {
+        std::filesystem::rename(temp_path_, target_, ec);
+        if (ec) reason = ec.message();
+      }
+      if (!reason.empty()) std::filesystem::remove(temp_path_, ec);
+      temp_path_.clear();
+      break;
+    }
   }
-  std::error_code ec;
-  if (closed) std::filesystem::rename(temp_path_, target_, ec);
-  if (!closed || ec) {
-    *error = "cannot write '" + path_ + "': " + (closed ? ec.message() : std::strerror(errno));
-    std::filesystem::remove(temp_path_, ec);
-    temp_path_.clear();
-    return false;
-  }
-  temp_path_.clear();
-  return true;
+  if (reason.empty()) return true;
+  *error = CannotWrite(reason);
+  return false;
 }
 
 void OutputFile::Discard() {
-  if (stream_) {
-    std::fclose(stream_);
-    stream_ = nullptr;
-  }
+  if (stream_ && kind_ != Kind::kStandardOutput) std::fclose(stream_);
+  stream_ = nullptr;
   if (!temp_path_.empty()) {
     std::error_code ec;
     std::filesystem::remove(temp_path_, ec);

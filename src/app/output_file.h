@@ -1,7 +1,11 @@
-// A file that appears at its path only when complete: it is written to a
-// temporary name beside the target and renamed into place by Commit. If it is
-// never committed, the temporary file is removed and the target left alone.
-// A target that is a device or a pipe is written straight into instead.
+// A file that appears at its path only when complete, so that no fault, kill
+// or interrupt leaves half of it behind:
+// - on Linux it is made without a name in the target's folder and linked into
+//   place by Commit; until then no kill can leave anything;
+// - where that is refused (other file systems, Windows) it is written under a
+//   temporary name beside the target and renamed into place by Commit.
+// If it is never committed the target is left alone. A target that is a
+// device or a pipe is written straight into, and "-" is standard output.
 #pragma once
 
 #include <cstdio>
@@ -16,19 +20,31 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file; on failure returns false and sets *error.
+  // Creates the file; on failure returns false and sets *error.
   bool Open(const std::string& path, std::string* error);
+  bool is_open() const { return stream_ != nullptr; }
   std::FILE* stream() const { return stream_; }
 
-  // Closes and renames into place; on failure removes the temporary file.
+  // Writes out what the stream still holds and checks that every write went
+  // through, leaving the file where nobody sees it yet. On failure *error
+  // names the file and the system's reason.
+  bool Complete(std::string* error);
+  // Completes the file if that is not done yet and puts it in place.
   bool Commit(std::string* error);
   void Discard();
 
+  // "cannot write 'path': reason" (or "to standard output").
+  std::string CannotWrite(const std::string& reason) const;
+
  private:
+  enum class Kind { kStandardOutput, kStraight, kUnnamed, kTemporary };
+
+  Kind kind_ = Kind::kStraight;
   std::string path_;       // as given, for messages
   std::string target_;     // the file replaced: path_, or where its link leads
-  std::string temp_path_;  // empty when writing straight into path_
+  std::string temp_path_;  // the temporary name, for kTemporary
   std::FILE* stream_ = nullptr;
+  bool completed_ = false;
 };
 
 }  // namespace curveshow

@@ -1,5 +1,7 @@
-// A one-line progress bar for long recordings, redrawn in place on a
-// terminal: the scene, the share done, frames, time gone and time left.
+// A one-line progress bar for long headless runs, redrawn in place on a
+// terminal: the scene, the share done, the work counted (frames of a
+// recording, or the show's steps), time gone and time left. It shows itself
+// only once a run has taken more than a second, so quick runs say nothing.
 #pragma once
 
 #include <chrono>
@@ -7,31 +9,72 @@
 #include <cstdio>
 #include <string>
 
+#include "render/surface_filter.h"
+
 namespace curveshow {
 
 class ProgressBar {
  public:
-  ProgressBar(std::FILE* out, std::int64_t total_frames);
+  using Clock = std::chrono::steady_clock;
+
+  // total units of work, named by unit ("frame", "step"), over scenes first
+  // to last.
+  ProgressBar(std::FILE* out, std::int64_t total, const char* unit, int first_scene, int last_scene,
+              Clock::time_point start = Clock::now());
 
   // Redraws at most a few times a second, so it may be called every frame.
-  void Update(int scene, std::int64_t frames);
-  // Says that the show is done and the encoder is completing the file.
-  void Finishing();
+  void Update(int scene, std::int64_t done) { Update(scene, done, Clock::now()); }
+  void Update(int scene, std::int64_t done, Clock::time_point now);
+  // Says that the show is done and what is being completed, once the run has
+  // taken more than a second.
+  void Finishing(const std::string& what);
   // Erases the line, leaving the terminal as it was.
   void Clear();
+
+  // The line Update drew last (empty if none), and the time left it showed.
+  const std::string& line() const { return line_; }
+  double seconds_left() const { return left_; }
 
   // "m:ss", or "h:mm:ss" from an hour on.
   static std::string Duration(double seconds);
 
  private:
-  using Clock = std::chrono::steady_clock;
   void Draw(const std::string& line);
 
   std::FILE* out_;
-  std::int64_t total_frames_;
-  Clock::time_point start_ = Clock::now();
+  std::int64_t total_;
+  std::string unit_;
+  int first_scene_, last_scene_;
+  Clock::time_point start_;
   Clock::time_point last_draw_{};
+  double left_ = -1;  // the time left last shown; below 0 before any estimate
+  std::string line_;
   bool drawn_ = false;
+};
+
+// Counts the show's loop steps on their way through, for a run whose work is
+// the show itself rather than a recording's frames.
+class StepCounter final : public SurfaceFilter {
+ public:
+  StepCounter(Surface& inner, ProgressBar& bar) : SurfaceFilter(inner), bar_(bar) {}
+
+  bool DoEvents() override {
+    // A clock reading every step would cost more than the bar is worth.
+    if ((++steps_ & 1023) == 0) bar_.Update(scene_, steps_);
+    return inner().DoEvents();
+  }
+  void SceneStarting(int scene) override {
+    scene_ = scene;
+    bar_.Update(scene_, steps_);
+    inner().SceneStarting(scene);
+  }
+
+  std::int64_t steps() const { return steps_; }
+
+ private:
+  ProgressBar& bar_;
+  int scene_ = 0;
+  std::int64_t steps_ = 0;
 };
 
 }  // namespace curveshow

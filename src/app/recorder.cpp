@@ -1,17 +1,33 @@
 #include "app/recorder.h"
 
-
 #include <cstdlib>
 
 #include "app/video_format.h"
-#include "platform/files.h"
 
 namespace curveshow {
+namespace {
+
+// ffmpeg writes through our descriptor of the file; it knows it by that name.
+constexpr char kFfmpegOutput[] = "file:/dev/fd/3";
+
+// What ffmpeg says, with the user's name for the file in place of ours.
+std::string InUserTerms(std::string message, const std::string& path) {
+  const auto at = message.find(kFfmpegOutput);
+  if (at != std::string::npos) message.replace(at, sizeof kFfmpegOutput - 1, "'" + path + "'");
+  return message;
+}
+
+}  // namespace
 
 Recorder::Recorder(Surface& inner, Canvas& canvas, FrameSink& sink, const FrameClock& clock, int first_scene,
                    int last_scene, ProgressBar* progress)
-    : SurfaceFilter(inner), canvas_(canvas), sink_(sink), clock_(clock), first_scene_(first_scene),
-      last_scene_(last_scene), progress_(progress) {}
+    : SurfaceFilter(inner),
+      canvas_(canvas),
+      sink_(sink),
+      clock_(clock),
+      first_scene_(first_scene),
+      last_scene_(last_scene),
+      progress_(progress) {}
 
 bool Recorder::DoEvents() {
   if (failed_ || !inner().DoEvents()) return false;
@@ -74,41 +90,40 @@ std::int64_t RecordingFrames(const Options& options) {
   return clock.frames_to_end();
 }
 
-bool Recording::Start(const Options& options, Size size, std::string* error) {
+bool Recording::Start(const Options& options, Size size, const volatile std::sig_atomic_t* interrupted,
+                      std::string* error) {
   start_ = std::chrono::steady_clock::now();
   options_ = options;
   size_ = size;
+  interrupted_ = interrupted;
   if (!file_.Open(options.record_path, error)) return false;
   const char* program = std::getenv("CURVESHOW_FFMPEG");
   const auto format = VideoFormatOf(options.record_path);
   // ffmpeg writes through our own descriptor of the temporary file: it
   // opens /dev/fd/3 afresh (seekable, as MP4 needs), under a name that has
   // no extension, hence the explicit format.
-  const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size.width,
-                                         size.height, options.frame_rate, "file:/dev/fd/3");
-  encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height);
-  if (!encoder_->Start(arguments, file_.stream(), error)) return false;
-  if (IsTerminal(stderr)) progress_.emplace(stderr, RecordingFrames(options));
-  return true;
+  const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size.width, size.height,
+                                         options.frame_rate, kFfmpegOutput);
+  encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height, interrupted);
+  return encoder_->Start(arguments, file_.stream(), error);
 }
 
-Surface& Recording::Watch(Surface& inner, Canvas& canvas) {
+Surface& Recording::Watch(Surface& inner, Canvas& canvas, ProgressBar* progress) {
   recorder_.emplace(inner, canvas, *encoder_, FrameClock(options_.speed, options_.frame_rate), options_.from_scene,
-                    options_.until_scene, progress_ ? &*progress_ : nullptr);
+                    options_.until_scene, progress);
   return *recorder_;
 }
 
 std::optional<std::string> Recording::failure() const {
   if (recorder_ && recorder_->failed()) {
-    return encoder_->error();
+    return InUserTerms(encoder_->error(), options_.record_path);
   }
   return std::nullopt;
 }
 
-bool Recording::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
-  if (progress_) progress_->Finishing();
-  const bool finished = encoder_->Finish(interrupted, error);
-  if (progress_) progress_->Clear();
+bool Recording::Complete(std::string* error) {
+  const bool finished = encoder_->Finish(interrupted_, error) && file_.Complete(error);
+  *error = InUserTerms(*error, options_.record_path);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   return finished;
 }

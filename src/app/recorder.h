@@ -11,12 +11,12 @@
 #include <string>
 
 #include "app/ffmpeg_encoder.h"
-#include "show/pace.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "app/progress_bar.h"
 #include "render/canvas.h"
 #include "render/surface_filter.h"
+#include "show/pace.h"
 
 namespace curveshow {
 
@@ -27,8 +27,8 @@ namespace curveshow {
 // the one the calls end up drawing into.
 class Recorder final : public SurfaceFilter {
  public:
-  Recorder(Surface& inner, Canvas& canvas, FrameSink& sink, const FrameClock& clock, int first_scene,
-           int last_scene, ProgressBar* progress = nullptr);
+  Recorder(Surface& inner, Canvas& canvas, FrameSink& sink, const FrameClock& clock, int first_scene, int last_scene,
+           ProgressBar* progress = nullptr);
 
   // Each step moves the clock before it draws; a failed sink stops the show.
   bool DoEvents() override;
@@ -58,25 +58,21 @@ class Recorder final : public SurfaceFilter {
 // The frames of a recording of options' scene range, at its speed and frame rate.
 std::int64_t RecordingFrames(const Options& options);
 
-// One --record run: the video file beside its target, ffmpeg, the recorder
-// and, on a terminal, the progress bar.
+// One --record run: the video file beside its target, ffmpeg and the recorder.
 class Recording {
  public:
   // Opens the file and starts ffmpeg: all that can fail before the show runs.
-  bool Start(const Options& options, Size size, std::string* error);
+  // A set *interrupted stops any wait for ffmpeg.
+  bool Start(const Options& options, Size size, const volatile std::sig_atomic_t* interrupted, std::string* error);
   // Puts the recorder in front of inner, which draws into canvas.
-  Surface& Watch(Surface& inner, Canvas& canvas);
+  Surface& Watch(Surface& inner, Canvas& canvas, ProgressBar* progress);
 
   // Why the show was stopped, if the recording stopped it.
   std::optional<std::string> failure() const;
-  // Waits for ffmpeg to complete the file. On failure *error says why; it is
-  // empty if *interrupted was set meanwhile.
-  bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
+  // Waits for ffmpeg to complete the file, which keeps no name yet. On
+  // failure *error says why; it is empty if *interrupted was set meanwhile.
+  bool Complete(std::string* error);
   bool Commit(std::string* error) { return file_.Commit(error); }
-  // Erases the progress bar, before a message takes its line.
-  void ClearProgress() {
-    if (progress_) progress_->Clear();
-  }
   std::int64_t frames() const { return recorder_ ? recorder_->frames() : 0; }
 
   // Where the time went: the show, frame conversion and the encoder.
@@ -85,9 +81,9 @@ class Recording {
  private:
   Options options_;
   Size size_;
+  const volatile std::sig_atomic_t* interrupted_ = nullptr;
   OutputFile file_;
   std::unique_ptr<FfmpegEncoder> encoder_;
-  std::optional<ProgressBar> progress_;
   std::optional<Recorder> recorder_;
   std::chrono::steady_clock::time_point start_;
   double seconds_ = 0;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/exit_status.h"
 #include "app/log_output.h"
 #include "app/window_plan.h"
 #include "platform/window_system.h"
@@ -70,15 +71,10 @@ int RunWindow(const Options& options) {
                  static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
                  s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
-  if (!log.Finish(&error)) {
-    Complain(error);
-    return kExitFailure;
-  }
-  if (outcome.result == StepResult::kFaulted) {
-    Complain(DescribeFault(*outcome.fault));
-    return kExitFault;
-  }
-  return kExitOk;
+  const RunEnd end{outcome.result, false, !log.Finish(&error)};
+  if (end.output_failed) Complain(error);
+  if (!end.output_failed && outcome.result == StepResult::kFaulted) Complain(DescribeFault(*outcome.fault));
+  return ExitStatusFor(end);
 }
 
 }  // namespace curveshow

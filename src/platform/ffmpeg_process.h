@@ -25,8 +25,11 @@ class FfmpegProcess {
   bool Start(const std::vector<std::string>& arguments, std::FILE* output, std::string* error);
 
   // Sends bytes to ffmpeg's standard input. Returns false once ffmpeg has
-  // gone; error() then says why.
-  bool Send(const std::uint8_t* data, std::size_t size);
+  // gone, or has taken nothing for kStallSeconds (it is then stopped); error()
+  // then says why. Gives up at once, with an empty error(), when
+  // *interrupted is set.
+  bool Send(const std::uint8_t* data, std::size_t size, const volatile std::sig_atomic_t* interrupted);
+  static constexpr int kStallSeconds = 10;
 
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as *interrupted is set (then returns false with an

@@ -10,6 +10,22 @@ namespace curveshow {
 // there is one at that path already.
 std::FILE* CreateNewFile(const std::string& path);
 
+// Creates a file with no name in that folder, for writing bytes as they are:
+// until NameFile gives it one it is nowhere to be seen, and if the program
+// ends first, however it ends, the system takes it back. Null (errno says
+// why) where the system or the folder's file system cannot make one; the
+// caller then writes under a temporary name instead.
+std::FILE* CreateUnnamedFile(const std::string& folder);
+
+// Gives a file from CreateUnnamedFile its name, replacing whatever file had
+// it. The stream stays open (the caller closes it). On failure returns false
+// and sets *error to the system's reason.
+bool NameFile(std::FILE* stream, const std::string& path, std::string* error);
+
+// Writes to the stream go out as bytes as they are (a PNG on standard output
+// must not have its line ends changed).
+void UseBinaryMode(std::FILE* stream);
+
 // Whether the stream leads to a terminal.
 bool IsTerminal(std::FILE* stream);
 

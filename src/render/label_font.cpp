@@ -20,19 +20,21 @@ constexpr std::uint8_t kDigits[10][kGlyphHeight] = {
     {07, 05, 07, 01, 07},  // 9
 };
 
-// The few other characters the frame-rate overlay writes.
+// The few other characters the frame-rate overlay writes. Letters are capitals
+// only, whichever case is asked for: in three pixels by five a small f or t
+// next to capitals reads as a slip ("fPS", "StEPS").
 struct Letter {
   char c;
   std::uint8_t rows[kGlyphHeight];
 };
 constexpr Letter kLetters[] = {
-    {'.', {00, 00, 00, 00, 02}}, {'/', {01, 01, 02, 04, 04}}, {'e', {07, 04, 06, 04, 07}},
-    {'f', {03, 04, 06, 04, 04}}, {'p', {06, 05, 06, 04, 04}}, {'s', {03, 04, 02, 01, 06}},
-    {'t', {04, 06, 04, 04, 03}},
+    {'.', {00, 00, 00, 00, 02}}, {'/', {01, 01, 02, 04, 04}}, {'E', {07, 04, 06, 04, 07}}, {'F', {07, 04, 06, 04, 04}},
+    {'P', {06, 05, 06, 04, 04}}, {'S', {03, 04, 02, 01, 06}}, {'T', {07, 02, 02, 02, 02}},
 };
 
 const std::uint8_t* Glyph(char c) {
   if (c >= '0' && c <= '9') return kDigits[c - '0'];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   for (const Letter& letter : kLetters) {
     if (letter.c == c) return letter.rows;
   }

@@ -1,6 +1,7 @@
-// A tiny built-in font of the ten digits and the few letters the frame-rate
-// overlay needs, 3 x 5 pixels each, for labels that the program draws on its
-// own pictures (the scene numbers of a contact sheet, the overlay).
+// A tiny built-in font of the ten digits and the few capitals the frame-rate
+// overlay needs (asked for in either case), 3 x 5 pixels each, for labels that
+// the program draws on its own pictures (the scene numbers of a contact sheet,
+// the overlay).
 #pragma once
 
 #include <string_view>

@@ -9,6 +9,7 @@
 
 namespace curveshow {
 
+// On failure *error says why: the system's reason when a write failed.
 bool WritePng(const Canvas& canvas, std::FILE* out, std::string* error);
 
 }  // namespace curveshow

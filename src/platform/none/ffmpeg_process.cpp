@@ -19,7 +19,7 @@ bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::stri
   return false;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t*, std::size_t) { return false; }
+bool FfmpegProcess::Send(const std::uint8_t*, std::size_t, const volatile std::sig_atomic_t*) { return false; }
 
 bool FfmpegProcess::Finish(const volatile std::sig_atomic_t*, std::string*) { return false; }
 

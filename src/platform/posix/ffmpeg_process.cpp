@@ -1,6 +1,7 @@
 #include "platform/ffmpeg_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +25,16 @@ int HighCopy(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 10); }
 double CpuSeconds(const rusage& usage) {
   const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Why ffmpeg ended, from its wait status, when it said nothing itself.
+std::string HowItEnded(int status) {
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = strsignal(signal);
+    return "ffmpeg was killed by signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
+  }
+  return "ffmpeg ended with exit status " + std::to_string(WEXITSTATUS(status));
 }
 
 }  // namespace
@@ -79,6 +90,7 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   }
   // Bigger pipe, fewer trips between the two processes; the default also works.
   fcntl(pipe_fds[1], F_SETPIPE_SZ, 1 << 20);
+  fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);  // our end only: ffmpeg reads as usual
   s.messages = std::tmpfile();
   const int child_in = HighCopy(pipe_fds[0]);
   const int child_err = s.messages ? HighCopy(fileno(s.messages)) : -1;
@@ -128,25 +140,41 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   return true;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size) {
+bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volatile std::sig_atomic_t* interrupted) {
   State& s = *state_;
   if (s.input < 0) return false;
+  // The pipe does not block: an ffmpeg that stops reading must neither hang
+  // the recording nor keep an interrupt from being answered at once.
+  auto last_taken = std::chrono::steady_clock::now();
   while (size > 0) {
+    if (interrupted && *interrupted) return false;
     const ssize_t written = write(s.input, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      // ffmpeg has gone (EPIPE): it says why on its standard error.
-      const int write_errno = errno;
-      s.CloseInput();
-      int status = 0;
-      while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {}
-      s.pid = -1;
-      const std::string says = s.FfmpegSays();
-      s.error = "ffmpeg stopped taking frames: " + (says.empty() ? std::string(std::strerror(write_errno)) : says);
-      return false;
+    if (written > 0) {
+      data += written;
+      size -= static_cast<std::size_t>(written);
+      last_taken = std::chrono::steady_clock::now();
+      continue;
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+    if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (std::chrono::steady_clock::now() - last_taken > std::chrono::seconds(kStallSeconds)) {
+        Abort();
+        s.error = "ffmpeg stopped reading frames (it took none for " + std::to_string(kStallSeconds) + " s)";
+        return false;
+      }
+      pollfd writable{s.input, POLLOUT, 0};
+      poll(&writable, 1, 50);  // a signal cuts it short
+      continue;
+    }
+    // ffmpeg has gone (EPIPE): it says why on its standard error, or its
+    // wait status does.
+    s.CloseInput();
+    int status = 0;
+    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    s.pid = -1;
+    const std::string says = WIFSIGNALED(status) ? std::string() : s.FfmpegSays();
+    s.error = "ffmpeg stopped taking frames: " + (says.empty() ? HowItEnded(status) : says);
+    return false;
   }
   return true;
 }
@@ -180,14 +208,8 @@ bool FfmpegProcess::Finish(const volatile std::sig_atomic_t* interrupted, std::s
   s.pid = -1;
   s.cpu_seconds = CpuSeconds(usage);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  const std::string says = s.FfmpegSays();
-  if (!says.empty()) {
-    *error = "ffmpeg failed: " + says;
-  } else if (WIFSIGNALED(status)) {
-    *error = "ffmpeg was stopped by signal " + std::to_string(WTERMSIG(status));
-  } else {
-    *error = "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
-  }
+  const std::string says = WIFSIGNALED(status) ? std::string() : s.FfmpegSays();
+  *error = "ffmpeg failed: " + (says.empty() ? HowItEnded(status) : says);
   return false;
 }
 
@@ -197,7 +219,8 @@ void FfmpegProcess::Abort() {
   if (s.pid > 0) {
     kill(s.pid, SIGKILL);
     int status = 0;
-    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+    }
     s.pid = -1;
   }
   if (s.messages) {

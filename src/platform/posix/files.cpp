@@ -1,14 +1,93 @@
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
-
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
 namespace curveshow {
+namespace {
+
+// A file-size limit (ulimit -f) would otherwise end the program by SIGXFSZ,
+// with no message and its temporary file left behind; ignored, the write
+// fails with EFBIG and the normal error road says so. Every output file is
+// made through here, so this is set before the first byte is written.
+void LetLimitsFailWrites() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::FILE* StreamOf(int fd) {
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  return file;
+}
+
+}  // namespace
 
 // "x" (C11): the file must not exist yet.
-std::FILE* CreateNewFile(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
+std::FILE* CreateNewFile(const std::string& path) {
+  LetLimitsFailWrites();
+  return std::fopen(path.c_str(), "wbx");
+}
+
+std::FILE* CreateUnnamedFile(const std::string& folder) {
+  LetLimitsFailWrites();
+#ifdef O_TMPFILE
+  // Readable too: ffmpeg opens it afresh through /dev/fd, and an MP4 is read
+  // back to move its index to the front.
+  return StreamOf(open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return nullptr;
+#endif
+}
+
+bool NameFile(std::FILE* stream, const std::string& path, std::string* error) {
+  const int fd = fileno(stream);
+  // Linking by descriptor needs a privilege; through /proc it needs none.
+  const auto link_to = [fd](const std::string& name) {
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  // Where nothing has the name yet, the link is the whole commit.
+  if (link_to(path)) return true;
+  if (errno != EEXIST) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  // A link cannot replace a file: the file is linked under a fresh name beside
+  // it and renamed over it, which replaces it in one step. Only a kill in the
+  // instant between the two leaves that name behind.
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string temp = path + ".partial-" + std::to_string(random() % 1000000);
+    if (!link_to(temp)) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    const int saved = errno;
+    unlink(temp.c_str());
+    errno = saved;
+    break;
+  }
+  *error = std::strerror(errno);
+  return false;
+}
+
+void UseBinaryMode(std::FILE*) {}
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 

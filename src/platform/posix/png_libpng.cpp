@@ -1,16 +1,44 @@
 #include "render/png.h"
 
-#include "render/rgb_rows.h"
-
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "render/rgb_rows.h"
+
 namespace curveshow {
+namespace {
+
+// libpng's own handlers print to stderr ("libpng error: Write Error") and
+// lose errno; these keep quiet and keep the reason for our one line.
+struct Destination {
+  std::FILE* out;
+  std::string reason;
+};
+
+extern "C" void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* destination = static_cast<Destination*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, destination->out) != size) {
+    destination->reason = errno != 0 ? std::strerror(errno) : "a write failed";
+    png_error(png, "write");
+  }
+}
+
+extern "C" void FlushBytes(png_structp) {}  // the caller flushes the whole file
+
+extern "C" void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+extern "C" void OnWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool WritePng(const Canvas& canvas, std::FILE* out, std::string* error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  Destination destination{out, {}};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -22,10 +50,10 @@ bool WritePng(const Canvas& canvas, std::FILE* out, std::string* error) {
   // between here and the end of the encoding.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    *error = "PNG encoding failed";
+    *error = destination.reason.empty() ? "PNG encoding failed" : destination.reason;
     return false;
   }
-  png_init_io(png, out);
+  png_set_write_fn(png, &destination, WriteBytes, FlushBytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()), static_cast<png_uint_32>(canvas.height()), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);

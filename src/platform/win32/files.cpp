@@ -1,13 +1,14 @@
 // The Windows C runtime that mingw-w64 links (msvcrt.dll) refuses fopen's
 // "x" as an invalid mode, so the file is created exclusively one level down.
+#include "platform/files.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
-
-#include "platform/files.h"
 
 namespace curveshow {
 
@@ -19,6 +20,20 @@ std::FILE* CreateNewFile(const std::string& path) {
   if (!file) _close(fd);
   return file;
 }
+
+// Windows has no file without a name: outputs are written under a temporary
+// name and renamed.
+std::FILE* CreateUnnamedFile(const std::string&) {
+  errno = ENOSYS;
+  return nullptr;
+}
+
+bool NameFile(std::FILE*, const std::string&, std::string* error) {
+  *error = "files without a name are not made on Windows";
+  return false;
+}
+
+void UseBinaryMode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 

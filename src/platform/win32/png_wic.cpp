@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,10 +128,12 @@ bool WritePng(const Canvas& canvas, std::FILE* out, std::string* error) {
   stream->Stat(&stat, STATFLAG_NONAME);
   const std::size_t size = static_cast<std::size_t>(stat.cbSize.QuadPart);
   const void* bytes = GlobalLock(memory);
+  errno = 0;
   const bool written = bytes && std::fwrite(bytes, 1, size, out) == size;
+  const int write_errno = errno;
   if (bytes) GlobalUnlock(memory);
   if (!written) {
-    *error = "cannot write the encoded picture";
+    *error = write_errno != 0 ? std::strerror(write_errno) : "cannot write the encoded picture";
     return false;
   }
   return true;
