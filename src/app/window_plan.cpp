@@ -39,6 +39,7 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
   // looping show until its user comes back.
   const bool forever = s.foreign || s.preview_parent != 0 || options.loop;
   plan.mode = forever ? ShowMode::kForever : ShowMode::kOnce;
+  s.keep_awake = !forever && !s.screensaver;
   return plan;
 }
 

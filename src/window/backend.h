@@ -84,6 +84,10 @@ class WindowBackend {
   virtual bool ShowMessage(std::uint64_t /*owner*/, const std::string& /*title*/, const std::string& /*text*/) {
     return false;
   }
+  // Why the window system ended the show, if it did (the compositor or
+  // server went away): the show then ended as by a close, and the program
+  // says this and fails.
+  virtual std::string Fault() const { return {}; }
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 };

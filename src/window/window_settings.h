@@ -33,6 +33,9 @@ struct WindowSettings {
   // The screensaver's preview: a child window filling this parent window,
   // which takes no input and ends when its parent goes away.
   std::uint64_t preview_parent = 0;
+  // The screen stays awake while the show plays: a show the user started.
+  // A screensaver's show lets the system's idle manager power it off.
+  bool keep_awake = false;
 };
 
 enum class ShowMode {
