@@ -5,7 +5,7 @@
 # typed through a virtual keyboard (wtype). sway refuses to run as root, so
 # as root the compositor, the tools and the program run as a user made here.
 # Usage: wayland_test.sh GROUP PROGRAM
-# Groups: fullscreen, keys, loop, screens, lost, click.
+# Groups: fullscreen, keys, loop, screens, hidden, lost, click.
 set -u
 group=$1
 work=$(mktemp -d)
@@ -196,6 +196,23 @@ screens)
     fail "the second output's show: $(size) $(pixel 600 300)"
   wl wtype q
   ended "a key ends both" 0
+  ;;
+
+hidden)
+  # another workspace: the compositor stops calling frames back, and the
+  # show presents nothing until its own is shown again
+  start --stats
+  wl swaymsg workspace 2 >/dev/null
+  sleep 2.5
+  wl swaymsg workspace 1 >/dev/null
+  sleep 0.5
+  shot
+  [ "$(pixel 768 384)" = "255,0,0" ] && pass || fail "the picture is back once seen: $(pixel 768 384)"
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  hidden=$(grep -o 'hidden_s=[0-9.]*' "$work/err" | cut -d= -f2)
+  awk -v h="${hidden:-0}" 'BEGIN { exit !(h >= 1.5 && h <= 3.5) }' && pass ||
+    fail "hidden for the 2.5 s on the other workspace: $(cat "$work/err")"
   ;;
 
 lost)

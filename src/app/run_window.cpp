@@ -12,23 +12,21 @@
 namespace curveshow {
 namespace {
 
-bool EnvironmentNames(const char *name) {
-  const char *value = std::getenv(name);
+bool EnvironmentNames(const char* name) {
+  const char* value = std::getenv(name);
   return value && *value;
 }
 
-} // namespace
+}  // namespace
 
 void ShowNoSettingsMessage(std::uint64_t owner_window) {
-  const std::string text =
-      std::string("The curve show has no settings to change.\n\nVersion ") +
-      (kVersionLine + std::string_view("curveshow ").size());
+  const std::string text = std::string("The curve show has no settings to change.\n\nVersion ") +
+                           (kVersionLine + std::string_view("curveshow ").size());
   // Without a box to show it in, it is said on the terminal.
-  if (!MakeWindowBackend()->ShowMessage(owner_window, "curveshow", text))
-    std::printf("curveshow: %s\n", text.c_str());
+  if (!MakeWindowBackend()->ShowMessage(owner_window, "curveshow", text)) std::printf("curveshow: %s\n", text.c_str());
 }
 
-int RunWindow(const Options &options) {
+int RunWindow(const Options& options) {
   std::string error;
   LogOutput log;
   if (!log.Open(options.log_path, &error)) {
@@ -36,46 +34,39 @@ int RunWindow(const Options &options) {
     return kExitFailure;
   }
 
-  const char *named = std::getenv("XSCREENSAVER_WINDOW");
+  const char* named = std::getenv("XSCREENSAVER_WINDOW");
   const auto planned = PlanWindow(options, named ? named : "");
-  if (const auto *usage = std::get_if<UsageError>(&planned)) {
+  if (const auto* usage = std::get_if<UsageError>(&planned)) {
     Complain(usage->message);
     return kExitUsage;
   }
-  const WindowPlan &plan = std::get<WindowPlan>(planned);
+  const WindowPlan& plan = std::get<WindowPlan>(planned);
   const bool into_x_window = options.root || options.window_id.has_value();
   const BackendChoice choice =
-      ChooseBackend(options.backend, EnvironmentNames("WAYLAND_DISPLAY"),
-                    EnvironmentNames("DISPLAY"), into_x_window);
+      ChooseBackend(options.backend, EnvironmentNames("WAYLAND_DISPLAY"), EnvironmentNames("DISPLAY"), into_x_window);
   if (choice == BackendChoice::kWayland && into_x_window) {
     Complain(std::string(options.root ? "--root" : "--window-id") +
-             " draws into an X11 window, and Wayland has none to draw into; "
-             "use --backend x11 on an X display");
+             " draws into an X11 window, and Wayland has none to draw into; use --backend x11 on an X display");
     return kExitUsage;
   }
   std::unique_ptr<WindowBackend> backend = MakeWindowBackend(choice);
   FrmMain form(*backend, plan.settings, options.speed, plan.mode);
-  if (options.fps)
-    form.ShowFrameRate();
+  if (options.fps) form.ShowFrameRate();
   if (!form.Create(&error)) {
     Complain(error);
     return kExitFailure;
   }
 
-  const ShowOutcome outcome =
-      form.Load([&log](Surface &pane) -> Surface & { return log.Wrap(pane); },
-                options.until_scene);
-  const std::string lost = backend->Fault();
-  backend.reset(); // the window goes before anything else is said
+  const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+  const std::string lost = backend->Fault();  // the window system went away under the show
+  backend.reset();  // the window goes before anything else is said
 
   if (options.stats) {
     const PaceStats s = form.Stats();
     std::fprintf(stderr,
-                 "stats: steps=%lld frames=%lld first_frame_ms=%.1f "
-                 "frame_ms_p50=%.2f frame_ms_p99=%.2f "
+                 "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
                  "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(s.steps),
-                 static_cast<long long>(s.frames), s.first_frame_ms,
+                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
                  s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
   if (!log.Finish(&error)) {
@@ -93,4 +84,4 @@ int RunWindow(const Options &options) {
   return kExitOk;
 }
 
-} // namespace curveshow
+}  // namespace curveshow

@@ -12,10 +12,10 @@ inline constexpr int kExitFault = 3;
 inline constexpr int kExitInterrupted = 130;
 
 // The program: the arguments as given to main, argv[0] first.
-int Main(int argc, char **argv);
+int Main(int argc, char** argv);
 
 // Whether these arguments start one of Windows' screensaver runs: /s, /p,
 // /c or /a, or a .scr file started with nothing after it.
-bool RunsAsScreensaver(int argc, char **argv);
+bool RunsAsScreensaver(int argc, char** argv);
 
-} // namespace curveshow
+}  // namespace curveshow

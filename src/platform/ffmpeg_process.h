@@ -14,37 +14,35 @@
 namespace curveshow {
 
 class FfmpegProcess {
-public:
+ public:
   FfmpegProcess();
-  ~FfmpegProcess(); // stops ffmpeg if it still runs
-  FfmpegProcess(const FfmpegProcess &) = delete;
-  FfmpegProcess &operator=(const FfmpegProcess &) = delete;
+  ~FfmpegProcess();  // stops ffmpeg if it still runs
+  FfmpegProcess(const FfmpegProcess&) = delete;
+  FfmpegProcess& operator=(const FfmpegProcess&) = delete;
 
   // Starts arguments[0] (looked up on PATH unless it names a path), in its
   // own process group so that a Ctrl-C at the terminal reaches only us.
-  bool Start(const std::vector<std::string> &arguments, std::FILE *output,
-             std::string *error);
+  bool Start(const std::vector<std::string>& arguments, std::FILE* output, std::string* error);
 
   // Sends bytes to ffmpeg's standard input. Returns false once ffmpeg has
   // gone; error() then says why.
-  bool Send(const std::uint8_t *data, std::size_t size);
+  bool Send(const std::uint8_t* data, std::size_t size);
 
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as *interrupted is set (then returns false with an
   // empty error).
-  bool Finish(const volatile std::sig_atomic_t *interrupted,
-              std::string *error);
+  bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort();
 
-  const std::string &error() const;
+  const std::string& error() const;
   // The processor time ffmpeg used, once it has finished.
   double cpu_seconds() const;
 
-private:
+ private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
-} // namespace curveshow
+}  // namespace curveshow

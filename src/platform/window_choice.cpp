@@ -7,21 +7,20 @@
 namespace curveshow {
 namespace {
 
-bool Set(const char *name) {
-  const char *value = std::getenv(name);
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
   return value && *value;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice choice) {
-  switch (
-      ChooseBackend(choice, Set("WAYLAND_DISPLAY"), Set("DISPLAY"), false)) {
-  case BackendChoice::kWayland:
-    return MakeWaylandBackend();
-  default:
-    return MakeX11Backend();
+  switch (ChooseBackend(choice, Set("WAYLAND_DISPLAY"), Set("DISPLAY"), false)) {
+    case BackendChoice::kWayland:
+      return MakeWaylandBackend();
+    default:
+      return MakeX11Backend();
   }
 }
 
-} // namespace curveshow
+}  // namespace curveshow

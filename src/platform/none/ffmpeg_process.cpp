@@ -13,24 +13,20 @@ FfmpegProcess::FfmpegProcess() : state_(std::make_unique<State>()) {}
 
 FfmpegProcess::~FfmpegProcess() = default;
 
-bool FfmpegProcess::Start(const std::vector<std::string> &, std::FILE *,
-                          std::string *error) {
-  *error =
-      "--record is not available in this build (it has no way to run ffmpeg); "
-      "--png and --contact-sheet still make pictures";
+bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::string* error) {
+  *error = "--record is not available in this build (it has no way to run ffmpeg); "
+           "--png and --contact-sheet still make pictures";
   return false;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t *, std::size_t) { return false; }
+bool FfmpegProcess::Send(const std::uint8_t*, std::size_t) { return false; }
 
-bool FfmpegProcess::Finish(const volatile std::sig_atomic_t *, std::string *) {
-  return false;
-}
+bool FfmpegProcess::Finish(const volatile std::sig_atomic_t*, std::string*) { return false; }
 
 void FfmpegProcess::Abort() {}
 
-const std::string &FfmpegProcess::error() const { return state_->error; }
+const std::string& FfmpegProcess::error() const { return state_->error; }
 
 double FfmpegProcess::cpu_seconds() const { return 0; }
 
-} // namespace curveshow
+}  // namespace curveshow

@@ -4,8 +4,7 @@
 namespace curveshow {
 
 std::unique_ptr<WindowBackend> MakeWaylandBackend() {
-  return MakeNoWindowBackend(
-      "this build has no Wayland window; use --backend x11, or --headless");
+  return MakeNoWindowBackend("this build has no Wayland window; use --backend x11, or --headless");
 }
 
-} // namespace curveshow
+}  // namespace curveshow

@@ -4,8 +4,7 @@
 namespace curveshow {
 
 std::unique_ptr<WindowBackend> MakeX11Backend() {
-  return MakeNoWindowBackend(
-      "this build has no X11 window; use --backend wayland, or --headless");
+  return MakeNoWindowBackend("this build has no X11 window; use --backend wayland, or --headless");
 }
 
-} // namespace curveshow
+}  // namespace curveshow

@@ -5,8 +5,8 @@
 
 namespace curveshow {
 
-void *AllocatePictureMemory(std::size_t bytes) { return std::malloc(bytes); }
+void* AllocatePictureMemory(std::size_t bytes) { return std::malloc(bytes); }
 
-void FreePictureMemory(void *memory) { std::free(memory); }
+void FreePictureMemory(void* memory) { std::free(memory); }
 
-} // namespace curveshow
+}  // namespace curveshow

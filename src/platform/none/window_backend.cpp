@@ -4,8 +4,7 @@
 namespace curveshow {
 
 std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) {
-  return MakeNoWindowBackend(
-      "this build has no window; use --headless to render without one");
+  return MakeNoWindowBackend("this build has no window; use --headless to render without one");
 }
 
-} // namespace curveshow
+}  // namespace curveshow
