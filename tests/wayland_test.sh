@@ -56,7 +56,8 @@ xwayland disable
 EOF
 chmod 644 "$work/sway.conf"
 start_sway() {
-  # started directly, not through a function: $! is then sway itself
+  # Started directly, not through a function, so that $! is the process
+  # itself (the background ones are ended by it, and hold no test output).
   "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
   sway=$!
@@ -71,7 +72,8 @@ start_sway() {
   # A keyboard on the seat from the start: headless sway has none until a
   # virtual one comes, and a client gets the keys of one only once it
   # listens to the seat's keyboard.
-  wl wtype -s 3600000 &
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" \
+    wtype -s 3600000 >/dev/null 2>&1 &
   holder=$!
   sleep 0.3
 }
@@ -84,8 +86,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export -n DISPLAY
-unset DISPLAY
+# no X server, and no other compositor than ours
+unset DISPLAY WAYLAND_DISPLAY
 
 # views: what sway says of our windows, one line each:
 # "fullscreen_mode x y width height inhibit_idle output-of-workspace"
@@ -231,7 +233,8 @@ click)
   # one, moved and clicked here through the VNC protocol on loopback.
   command -v wayvnc >/dev/null || { echo "wayvnc is not installed"; exit 1; }
   port=$((5900 + RANDOM % 1000))
-  wl wayvnc 127.0.0.1 "$port" >"$work/vnc.log" 2>&1 &
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" \
+    wayvnc 127.0.0.1 "$port" >"$work/vnc.log" 2>&1 &
   vnc=$!
   start
   vnc_pointer() {
