@@ -137,6 +137,17 @@ fullscreen)
     [ "$(size)" = 1024x768 ] && [ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 760 380)" = "0,0,0" ] && pass ||
       fail "scale $scale: scene 1's red at (768,384) of a $(size) screenshot: $(pixel 768 384)"
   done
+  # the output changing size under the show, both ways
+  wl swaymsg output HEADLESS-1 scale 1 >/dev/null
+  start --speed 4
+  for mode in 800x600 1280x800; do
+    wl swaymsg output HEADLESS-1 mode $mode >/dev/null
+    sleep 0.5
+    [ "$(views | cut -d' ' -f 4,5)" = "${mode/x/ }" ] && running && pass ||
+      fail "the show plays on at the output's new size $mode: $(views); $(cat "$work/err")"
+  done
+  kill -TERM "$show"
+  ended "SIGTERM after the resizes" 0
   ;;
 
 keys)

@@ -44,8 +44,7 @@ constexpr int kConfigureTimeoutMs = 5000;
 constexpr std::size_t kMaxRects = 48;
 constexpr int kBuffers = 3;
 
-// Signals that end the show as a close does; the handler only wakes the
-// event loop through a pipe.
+// Signals that end the show as a close does; the handler only wakes the event loop through a pipe.
 int signal_pipe[2] = {-1, -1};
 void OnSignal(int) {
   const int saved = errno;
@@ -99,9 +98,8 @@ struct Window {
   int pending_width = 0, pending_height = 0;  // from the toplevel's configure
   bool pending_activated = false;
   bool activated = false;
-  int logical_width = 0,
-      logical_height = 0;  // the surface's size, compositor units
-  int scale120 = 0;        // fractional scale offered, in 120ths; 0: none
+  int logical_width = 0, logical_height = 0;  // the surface's size, compositor units
+  int scale120 = 0;                           // fractional scale offered, in 120ths; 0: none
   std::vector<Output*> entered;
   // What the buffers were made for.
   int width = 0, height = 0;  // pixels
@@ -166,9 +164,7 @@ class WaylandBackend final : public WindowBackend {
     // Globals, then what the outputs and the seat say of themselves.
     if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) return Failed(error);
     if (!compositor_ || !shm_ || !wm_base_) {
-      *error =
-          "the Wayland compositor offers no xdg-shell windows or "
-          "shared-memory buffers";
+      *error = "the Wayland compositor offers no xdg-shell windows or shared-memory buffers";
       return false;
     }
     InstallSignals();
@@ -194,15 +190,13 @@ class WaylandBackend final : public WindowBackend {
   }
 
   void Show() override {
-    // Black from the first frame: zero-filled buffers, the whole surface
-    // damaged.
+    // Black from the first frame: zero-filled buffers, the whole surface damaged.
     for (auto& w : windows_) {
       MakeBuffers(*w);
       w->damage.assign(1, {0, 0, w->width, w->height});
       Commit(*w);
     }
-    // The compositor says which outputs the surfaces are on, and so their
-    // scale.
+    // The compositor says which outputs the surfaces are on, and so their scale.
     if (!lost_) wl_display_roundtrip(display_);
     if (!lost_) wl_display_roundtrip(display_);
     ApplySizes(false);
@@ -222,12 +216,16 @@ class WaylandBackend final : public WindowBackend {
 
   void ShowPointer(bool visible) override {
     pointer_visible_ = visible;
-    // Shown again: back to whatever the compositor draws by default.
+    // Hidden over our windows only; elsewhere the pointer is the
+    // compositor's. Showing it again would take a cursor image of our own,
+    // and the show ends right after: the compositor's returns as it leaves.
     if (pointer_ && pointer_over_ && !visible) wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
   }
 
   WindowImage Image() override {
     picture_.assign(static_cast<std::size_t>(drawing_width_) * static_cast<std::size_t>(drawing_height_), 0);
+    picture_width_ = drawing_width_;
+    picture_height_ = drawing_height_;
     for (auto& w : windows_) {
       if (w->width != w->place.width() || w->height != w->place.height() || !w->pool) MakeBuffers(*w);
     }
@@ -236,7 +234,8 @@ class WaylandBackend final : public WindowBackend {
   }
 
   void Present(std::span<const Rect> areas) override {
-    if (lost_) return;
+    // After a resize the old picture no longer fits: the next Image's will.
+    if (lost_ || picture_width_ != drawing_width_ || picture_height_ != drawing_height_) return;
     for (auto& w : windows_) {
       const Rect place{w->place.left, w->place.top, w->place.left + w->width, w->place.top + w->height};
       for (const Rect& a : areas) AddRect(&w->damage, a.Intersect(place).Moved(-place.left, -place.top));
@@ -366,8 +365,7 @@ class WaylandBackend final : public WindowBackend {
     if (settings_.full_screen) {
       xdg_toplevel_set_fullscreen(w->toplevel, target ? target->output : nullptr);
     } else {
-      // A fixed size: tiling compositors float such windows rather than
-      // stretch them over a tile.
+      // A fixed size: tiling compositors float such windows rather than stretch them over a tile.
       const int scale = GuessScale(*w);
       const int lw = std::max(1, settings_.width / scale), lh = std::max(1, settings_.height / scale);
       xdg_toplevel_set_min_size(w->toplevel, lw, lh);
@@ -490,6 +488,7 @@ class WaylandBackend final : public WindowBackend {
   // Puts the surface's damage on the screen in a free buffer.
   void Commit(Window& w) {
     if (w.damage.empty() || !w.pool || lost_) return;
+    if (w.width != w.place.width() || w.height != w.place.height()) return;  // resized; new buffers come
     Buffer* free = nullptr;
     for (Buffer& b : w.buffers) {
       if (!b.busy) {
@@ -503,7 +502,7 @@ class WaylandBackend final : public WindowBackend {
       for (const Rect& r : w.damage) AddRect(&b.owed, r);
     }
     for (const Rect& r : w.damage) AddRect(&free->owed, r);
-    if (!picture_.empty()) {
+    if (picture_width_ == drawing_width_ && picture_height_ == drawing_height_) {
       for (const Rect& r : free->owed) CopyFromPicture(w, *free, r);
     }
     free->owed.clear();
@@ -713,6 +712,7 @@ class WaylandBackend final : public WindowBackend {
   std::vector<std::unique_ptr<Window>> windows_;
 
   std::vector<std::uint32_t> picture_;
+  int picture_width_ = -1, picture_height_ = -1;  // the picture's size when Image made it
   int drawing_width_ = 0, drawing_height_ = 0;
   bool shown_ = false;
   bool hidden_ = false;
