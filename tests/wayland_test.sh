@@ -48,7 +48,9 @@ prog=$work/curveshow
 out=$work/out.d
 
 # The compositor: one 1024x768 output; the show's centre is (512, 384) and
-# scene 1's first segment starts at (768, 384).
+# scene 1's first segment starts at (768, 384). Scene 1 lasts about ten
+# seconds: the screenshots are taken at a quarter of the pace, so that a
+# loaded machine (or a sanitized build) still finds scene 1 on the screen.
 cat >"$work/sway.conf" <<'EOF'
 output HEADLESS-1 mode 1024x768 position 0 0
 default_border none
@@ -125,7 +127,7 @@ case "$group" in
 fullscreen)
   for scale in 1 2; do
     wl swaymsg output HEADLESS-1 scale $scale >/dev/null
-    start --log "$out/show.log"
+    start --log "$out/show.log" --speed 0.25
     [ "$(views)" = "1 0 0 $((1024 / scale)) $((768 / scale)) true HEADLESS-1" ] && pass ||
       fail "scale $scale: a full-screen window over the output that keeps it awake: $(views)"
     shot
@@ -198,7 +200,7 @@ loop)
 screens)
   wl swaymsg create_output >/dev/null
   wl swaymsg output HEADLESS-2 mode 800x600 position 1024 0 >/dev/null
-  start --all-screens
+  start --all-screens --speed 0.25
   [ "$(views | sort | tr '\n' ' ')" = "1 0 0 1024 768 true HEADLESS-1 1 1024 0 800 600 true HEADLESS-2 " ] && pass ||
     fail "a full-screen window on each output: $(views | tr '\n' ';')"
   # each show sized for its own output: red three quarters across, half down
@@ -214,7 +216,7 @@ screens)
 hidden)
   # another workspace: the compositor stops calling frames back, and the
   # show presents nothing until its own is shown again
-  start --stats
+  start --stats --speed 0.25
   wl swaymsg workspace 2 >/dev/null
   sleep 2.5
   wl swaymsg workspace 1 >/dev/null
