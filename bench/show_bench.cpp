@@ -9,6 +9,7 @@
 #include "render/canvas.h"
 #include "render/draw_log.h"
 #include "render/headless_surface.h"
+#include "support/shows.h"
 
 namespace curveshow {
 namespace {
@@ -16,41 +17,26 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// A surface whose drawing calls do nothing: what is left is the show's own
-// work, every point with its sines, cosines and checked conversions.
-//
-// The floor runs the real stepper on it rather than a bare copy of the loop
+// The floor: the show on a surface whose drawing calls do nothing, so what is
+// left is the show's own work, every point with its sines, cosines and
+// checked conversions. It runs the real stepper rather than a bare copy of the loop
 // over the scene table. A copy would be a second implementation of the
 // numeric rules, free to drift from the show, and it would leave out the
 // stepper and the per-call dispatch that every real run pays; the ratios
 // would then charge those to drawing. With the stepper on both sides, a ratio
 // measures exactly what drawing adds.
-class NullSurface final : public Surface {
- public:
-  void Cls() override {}
-  void Line(int, int, int, int, Colour) override {}
-  void SetPixel(int, int, Colour) override {}
-  float ScaleWidth() const override { return kWidth; }
-  float ScaleHeight() const override { return kHeight; }
-  bool DoEvents() override { return true; }
-  void Sleep(int) override {}
-};
 
 // Drives the show as PlayCurves does, and fails the case unless the show ran
 // to its own end: a fault part-way would make any figure meaningless.
 void RunShow(benchmark::State& state, Surface& surface) {
   CurveShow show(surface);
-  StepResult result;
-  do {
-    result = show.Step();
-  } while (result == StepResult::kStepped);
-  if (result != StepResult::kEnded) state.SkipWithError("the show did not run to its end");
+  if (RunToEnd(show) != StepResult::kEnded) state.SkipWithError("the show did not run to its end");
   state.SetItemsProcessed(state.items_processed() + show.total_steps());
 }
 
 void BM_ComputeOnly(benchmark::State& state) {
   for (auto _ : state) {
-    NullSurface surface;
+    NullSurface surface(kWidth, kHeight);
     RunShow(state, surface);
   }
 }

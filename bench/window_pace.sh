@@ -7,11 +7,16 @@
 # keeping a frame rate costs on this machine, and how late its frames come;
 # then the program's --stats
 # line, its peak memory, and how long it takes to go away after a click.
+# Then the yardstick: XScreenSaver's epicycle hack and the show as a hack
+# (--root), alternately, ROUNDS times (default 3) for SECONDS each, with the
+# medians of program + X server CPU and their ratio; and the show in a window
+# that another window covers entirely, which should cost next to nothing.
 # CPU time comes from the scheduler's own count (/proc/PID/task/*/schedstat,
 # nanoseconds), not from the clock-tick samples in /proc/PID/stat.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+rounds=${ROUNDS:-3}
 size=${2:-1920x1080}
 shift $(( $# > 2 ? 2 : $# ))
 [ "${1:-}" = "--" ] && shift
@@ -73,3 +78,61 @@ read -r idle_p99 idle_max <"$work/idle"
 echo ", frame_ms_p99=$idle_p99 frame_ms_max=$idle_max"
 echo "click to exit: $(( (c1 - c0) / 1000000 )) ms"
 cat "$work/err"
+
+# measure PID SECONDS: "cpu wake-ups" of that process and the X server over
+# the next SECONDS: % of one core and wake-ups a second
+measure() {
+  local a0 w0 b0 a1 w1 b1 t0 t1
+  read -r a0 w0 < <(usage "$1")
+  read -r b0 _ < <(usage "$xvfb")
+  t0=$(date +%s%N)
+  sleep "$2"
+  read -r a1 w1 < <(usage "$1")
+  read -r b1 _ < <(usage "$xvfb")
+  t1=$(date +%s%N)
+  awk -v c=$((a1 - a0 + b1 - b0)) -v w=$((w1 - w0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.3f %.1f\n", 100 * c / t, w / (t / 1e9) }'
+}
+# cpu_of SECONDS COMMAND...: program + X server CPU while the command runs, in
+# % of one core (it is started afresh and killed after)
+cpu_of() {
+  local s=$1
+  shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 0.3
+  measure "$pid" "$s" | cut -d' ' -f1
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+}
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+epicycle=/usr/libexec/xscreensaver/epicycle
+if [ -x "$epicycle" ]; then
+  : >"$work/ours"
+  : >"$work/theirs"
+  for _ in $(seq "$rounds"); do
+    cpu_of "$seconds" "$prog" --root >>"$work/ours"
+    cpu_of "$seconds" "$epicycle" -root >>"$work/theirs"
+  done
+  ours=$(median <"$work/ours")
+  theirs=$(median <"$work/theirs")
+  echo "as a hack, program + X server, median of $rounds rounds of ${seconds} s: curveshow --root ${ours}%" \
+       "($(tr '\n' ' ' <"$work/ours" | sed 's/ $//')), epicycle -root ${theirs}% ($(tr '\n' ' ' <"$work/theirs" | sed 's/ $//'))," \
+       "ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
+else
+  echo "epicycle: not installed (scripts/deps bench)"
+fi
+# A window covering the show's: the show keeps its place but draws nothing.
+if [ -x build/tests/x11_probe ]; then
+  "$prog" --window 640x480 >/dev/null 2>&1 &
+  covered=$!
+  sleep 1
+  build/tests/x11_probe window "${size%x*}" "${size#*x}" >/dev/null &
+  cover=$!
+  trap 'kill $xvfb $cover $covered 2>/dev/null; rm -rf "$work"' EXIT
+  sleep 1
+  read -r cpu wakeups < <(measure "$covered" "$seconds")
+  kill "$covered" "$cover" 2>/dev/null
+  echo "covered by another window: program + X server ${cpu}% of one core, ${wakeups} wake-ups/s"
+else
+  echo "covered window: needs build/tests/x11_probe (a test build)"
+fi

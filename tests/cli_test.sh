@@ -10,8 +10,6 @@
 set -u
 group=$1
 prog=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/harness.sh"
 
 case "$group" in
@@ -21,10 +19,20 @@ usage)
   run "--help" 0 --help
   grep -q -- "--headless" "$work/out" && grep -q -- "--until-scene" "$work/out" && pass || fail "--help lists the options"
   for bad in "--bogus" "--headless --size 640by480" "--headless --size 0x480" "--headless --size 65536x480" \
-             "--until-scene 21" "--headless --size"; do
+             "--until-scene 21" "--headless --size" "--headless"; do
     # shellcheck disable=SC2086
     run "$bad" 2 $bad
     says "$bad" '^curveshow: .*see --help'
+  done
+  # what the user typed is shown on one line, control characters escaped
+  run "newline in a value" 2 --headless --size $'1x\n1' --log -
+  says "newline in a value" "^curveshow: malformed size '1x\\\\n1' for --size"
+  # help and version that cannot be written: one line saying why, status 1
+  for what in --help --version; do
+    "$prog" "$what" >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] && pass || fail "$what >/dev/full: status $status"
+    says "$what >/dev/full" "^curveshow: cannot write the .*: No space left on device$"
   done
   ;;
 

@@ -1,6 +1,26 @@
-# Shared by the shell tests: counting checks, and running the program the way
-# a user does. The caller sets prog (the program) and work (a scratch folder),
-# and ends with `report`.
+# Shared by the shell tests, sourced first thing: a scratch folder, counting
+# checks, a private X server, and running the program the way a user does.
+# The caller sets prog (the program) and ends with `report`.
+
+# The scratch folder, removed when the test ends, after the test's own
+# `cleanup` if it defines one.
+work=$(mktemp -d)
+trap 'if declare -F cleanup >/dev/null; then cleanup; fi; rm -rf "$work"' EXIT
+
+# start_xvfb ARG... : a private X server with those screens and extensions;
+# sets xvfb (its process) and DISPLAY once it lets clients in. -noreset: a
+# server resets when its last client leaves, and turns away a client that
+# connects meanwhile.
+start_xvfb() {
+  Xvfb -displayfd 3 "$@" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  # the display number ends with a newline once it is all written
+  local _
+  for _ in $(seq 200); do [ "$(wc -l <"$work/display" 2>/dev/null)" -ge 1 ] 2>/dev/null && break; sleep 0.05; done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  # and a loaded machine may take a moment more to let clients in
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
 passed=0
 failed=0
 

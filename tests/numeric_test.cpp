@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "show/colour.h"
+#include "show/mul_div.h"
 
 namespace curveshow {
 namespace {
@@ -97,6 +99,47 @@ TEST(Colours, RgbSaturatesEachComponentWithoutSpilling) {
   for (const auto& c : cases) {
     EXPECT_EQ(Rgb(c.r, c.g, c.b), c.expected) << "RGB(" << c.r << ", " << c.g << ", " << c.b << ")";
   }
+}
+
+// The canvas's and the frame clock's wide products, which 32-bit processors
+// have no 128-bit integers for: every carry and the long division's top bit.
+TEST(MulAddDivide, IsExactPastSixtyFourBits) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  constexpr std::uint64_t k32 = std::uint64_t{1} << 32;
+  struct Case { std::uint64_t a, b, c, d, quotient, remainder; };
+  const Case cases[] = {
+      {3, 5, 1, 4, 4, 0},                                   // within 64 bits
+      {k32 - 1, k32 + 1, 1, k32, k32, 0},                    // 2^64 - 1, then c carries
+      {kMax, kMax, 0, kMax, kMax, 0},                        // the largest product
+      {kMax, kMax, kMax - 1, kMax, kMax, kMax - 1},          // and the largest remainder
+      {k32, k32, 6, 3, 6148914691236517207, 1},              // 2^64 + 6 over 3
+      // the canvas at its extreme: rise 2 (2^32 - 1), step 2^32 - 2 of 2^32 - 1
+      {2 * (k32 - 1), k32 - 2, k32 - 1, 2 * (k32 - 1), k32 - 2, k32 - 1},
+      // the clock: 1000 times 120 frames a second, at 1000 times the pace
+      {120000, 5519000000000, 0, 50000000000, 13245600, 0},
+  };
+  for (const Case& c : cases) {
+    const QuotientRemainder got = MulAddDivide(c.a, c.b, c.c, c.d);
+    EXPECT_EQ(got.quotient, c.quotient) << c.a << " * " << c.b << " + " << c.c << " over " << c.d;
+    EXPECT_EQ(got.remainder, c.remainder) << c.a << " * " << c.b << " + " << c.c << " over " << c.d;
+  }
+#if defined(__SIZEOF_INT128__)
+  // Against the compiler's own 128-bit arithmetic, where it has it: operands
+  // of every length, so both halves and the carries all get exercised.
+  __extension__ typedef unsigned __int128 Wide;
+  std::mt19937_64 random(17);
+  const auto operand = [&random] { return random() >> (random() % 64); };
+  int checked = 0;
+  while (checked < 200000) {
+    const std::uint64_t a = operand(), b = operand(), c = operand(), d = operand();
+    const Wide num = Wide{a} * b + c;
+    if (d == 0 || num / d > kMax) continue;
+    const QuotientRemainder got = MulAddDivide(a, b, c, d);
+    ASSERT_EQ(got.quotient, static_cast<std::uint64_t>(num / d)) << a << " * " << b << " + " << c << " over " << d;
+    ASSERT_EQ(got.remainder, static_cast<std::uint64_t>(num % d)) << a << " * " << b << " + " << c << " over " << d;
+    ++checked;
+  }
+#endif
 }
 
 }  // namespace

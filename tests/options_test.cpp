@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/window_plan.h"
 
 namespace curveshow {
 namespace {
@@ -11,12 +14,28 @@ namespace {
 std::variant<Options, UsageError> Parse(std::vector<std::string_view> args) { return ParseOptions(args); }
 
 TEST(Options, SizesAreWxHWithSidesFrom1To65535) {
-  struct Case { const char* text; int width, height; };  // width 0: malformed
+  struct Case {
+    const char* text;
+    int width, height;
+  };  // width 0: malformed
   const Case cases[] = {
-      {"640x480", 640, 480}, {"1x1", 1, 1}, {"65535x65535", 65535, 65535}, {"1920X1080", 1920, 1080},
-      {"0x480", 0, 0}, {"640x0", 0, 0}, {"65536x10", 0, 0}, {"-640x480", 0, 0}, {"640", 0, 0},
-      {"640x", 0, 0}, {"x480", 0, 0}, {"640x480x2", 0, 0}, {" 640x480", 0, 0}, {"640.0x480", 0, 0},
-      {"+640x480", 0, 0}, {"", 0, 0}, {"99999999999999999999x1", 0, 0},
+      {"640x480", 640, 480},
+      {"1x1", 1, 1},
+      {"65535x65535", 65535, 65535},
+      {"1920X1080", 1920, 1080},
+      {"0x480", 0, 0},
+      {"640x0", 0, 0},
+      {"65536x10", 0, 0},
+      {"-640x480", 0, 0},
+      {"640", 0, 0},
+      {"640x", 0, 0},
+      {"x480", 0, 0},
+      {"640x480x2", 0, 0},
+      {" 640x480", 0, 0},
+      {"640.0x480", 0, 0},
+      {"+640x480", 0, 0},
+      {"", 0, 0},
+      {"99999999999999999999x1", 0, 0},
   };
   for (const auto& c : cases) {
     const auto size = ParseSize(c.text);
@@ -49,8 +68,8 @@ TEST(Options, TheHeadlessCommandLinesParse) {
 }
 
 TEST(Options, RecordingsAndContactSheetsParse) {
-  auto parsed = Parse({"--headless", "--size", "161x121", "--record", "cut.webm", "--frame-rate", "12",
-                       "--from-scene", "5", "--until-scene", "7", "--contact-sheet=sheet.png", "--speed", "0.5"});
+  auto parsed = Parse({"--headless", "--size", "161x121", "--record", "cut.webm", "--frame-rate", "12", "--from-scene",
+                       "5", "--until-scene", "7", "--contact-sheet=sheet.png", "--speed", "0.5"});
   ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
   const Options& o = std::get<Options>(parsed);
   EXPECT_EQ(o.record_path, "cut.webm");
@@ -64,11 +83,15 @@ TEST(Options, RecordingsAndContactSheetsParse) {
   EXPECT_EQ(defaults.from_scene, 1);
   // GIFs are held whole while their palette is chosen: small ones pass.
   EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--headless", "--size", "320x240", "--record", "a.gif"})));
-  EXPECT_TRUE(std::holds_alternative<Options>(Parse({"--headless", "--from-scene", "7", "--until-scene", "7"})));
+  EXPECT_TRUE(std::holds_alternative<Options>(
+      Parse({"--headless", "--from-scene", "7", "--until-scene", "7", "--contact-sheet", "s.png"})));
 }
 
 TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
-  struct Case { std::vector<std::string_view> args; const char* says; };
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* says;
+  };
   const Case cases[] = {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"-x"}, "unknown option '-x'"},
@@ -98,6 +121,23 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--from-scene", "21"}, "1 to 20"},
       {{"--from-scene", "5"}, "--from-scene goes with --headless"},
       {{"--contact-sheet", "s.png"}, "--contact-sheet goes with --headless"},
+      // a run that would write nothing, and two outputs on one stream
+      {{"--headless"}, "--headless needs an output: --png, --log, --record or --contact-sheet"},
+      {{"--headless", "--size", "64x48", "--stats"}, "--headless needs an output"},
+      {{"--headless", "--png", "-", "--log", "-"}, "cannot both write to standard output"},
+      // window ids are 32 bits wide in X11 and as Windows passes handles
+      {{"--window-id", "0x100000000"}, "malformed window id '0x100000000' (want a number from 1 to 0xffffffff"},
+      {{"--window-id", "4294967296"}, "malformed window id '4294967296'"},
+      {{"--window-id", "0"}, "malformed window id '0'"},
+      {{"/p", "0x10000000050d"}, "malformed window handle '0x10000000050d'"},
+      {{"--window", "800by600"}, "malformed size '800by600' for --window"},
+      {{"-window="}, "option '-window' needs a value"},
+      {{"--geometry", "800x600+10"}, "malformed geometry '800x600+10'"},
+      {{"--geometry", "800x600-10-10"}, "malformed geometry"},
+      {{"-geometry"}, "option '-geometry' needs a value"},
+      {{"-root", "--headless", "--png", "a.png"}, "--root draws into an existing window"},
+      {{"--root", "--window-id", "7", "--window"}, "--window-id draws into an existing window"},
+      {{"-speed", "2"}, "unknown option '-speed'"},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse(c.args);
@@ -107,17 +147,205 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
   }
 }
 
+// What a hack's command line asks for, in the spellings XScreenSaver's
+// daemon, its settings dialog and old ~/.xscreensaver files use.
+std::string Summary(const Options& o) {
+  std::ostringstream s;
+  if (o.window) s << "window=" << o.window->width << 'x' << o.window->height;
+  if (o.window_position) s << '+' << o.window_position->x << '+' << o.window_position->y;
+  if (o.root) s << " root";
+  if (o.window_id) s << " id=" << *o.window_id;
+  if (o.fps) s << " fps";
+  if (o.headless) s << " headless";
+  if (!o.png_path.empty()) s << " png=" << o.png_path;
+  if (o.speed != 1) s << " speed=" << o.speed;
+  return s.str();
+}
+
+TEST(Options, HackHabitsAndTheSettingsDialogsPreview) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* summary;
+  };
+  const Case cases[] = {
+      // the preview: the XML's command, then the dialog's --window-id
+      {{"--root", "--window-id", "0x400001"}, " root id=4194305"},
+      {{"--window-id", "4294967295", "--root"}, " root id=4294967295"},
+      {{"-root"}, " root"},
+      {{"-root", "-window-id", "42", "-fps"}, " root id=42 fps"},
+      {{"-window-id=0x2a"}, " id=42"},
+      {{"--window"}, "window=1280x720"},
+      {{"-window", "-fps"}, "window=1280x720 fps"},
+      {{"--window", "--speed", "2"}, "window=1280x720 speed=2"},
+      {{"-window", "640x480"}, "window=640x480"},
+      {{"--window=640x480"}, "window=640x480"},
+      {{"--geometry", "800x600"}, "window=800x600"},
+      {{"-geometry", "800x600+10+20"}, "window=800x600+10+20"},
+      {{"--geometry==320x200+0+0"}, "window=320x200+0+0"},
+      {{"--headless", "--png", "-"}, " headless png=-"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << c.args[0] << ": " << std::get<UsageError>(parsed).message;
+    EXPECT_EQ(Summary(std::get<Options>(parsed)), c.summary) << c.args[0];
+  }
+}
+
+// Whatever bytes a value holds, a message stays one line that moves no
+// cursor and colours nothing.
+TEST(Options, ControlBytesInValuesAreShownEscaped) {
+  struct Case {
+    std::string value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1x\n1", "'1x\\n1'"},
+      {"\x1b[31mred", "'\\x1b[31mred'"},
+      {"a\tb\rc", "'a\\tb\\rc'"},
+      {std::string("n\0ul", 4), "'n\\x00ul'"},
+      {"del\x7f", "'del\\x7f'"},
+      {"csi\xc2\x9b", "'csi\\u009b'"},                             // U+009B, a control some terminals obey
+      {"caf\xc3\xa9 \xe2\x82\xac", "'caf\xc3\xa9 \xe2\x82\xac'"},  // UTF-8 text kept
+      {"bad\xff\xc3", "'bad\\xff\\xc3'"},                          // not UTF-8: byte by byte
+      {"C:\\shows\\a.png", "'C:\\shows\\a.png'"},                  // Windows paths stay readable
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Quoted(c.value), c.shown);
+    for (const std::vector<std::string_view>& args : {std::vector<std::string_view>{"--headless", "--size", c.value},
+                                                      {c.value},
+                                                      {"--window-id", c.value},
+                                                      {"--headless", "--record", c.value}}) {
+      const auto parsed = Parse(args);
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.shown;
+      const std::string& message = std::get<UsageError>(parsed).message;
+      EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+      for (char ch : message) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << message;
+    }
+  }
+}
+
+// Each build lists what it has, and only that; every option it has is in
+// both --help and the manual.
+TEST(Options, EachBuildListsWhatItHas) {
+  struct Case {
+    Build build;
+    std::vector<std::string_view> has, lacks;
+  };
+  const Case cases[] = {
+      {kBuildLinux,
+       {"--window", "--root", "--window-id", "-root", "-window-id", "-fps", "-geometry", "--record", "--backend"},
+       {"/s", "HWND"}},
+      {kBuildLinuxHeadless, {"--headless", "--record", "--contact-sheet"}, {"--window", "--root", "--fps", "/s"}},
+      {kBuildWindows,
+       {"--window", "/s, /p HWND, /c, /a", "--monitors", "--contact-sheet", "-fps"},
+       {"--root", "--window-id", "--record", "--backend", "--geometry", "XSCREENSAVER", "for --record"}},
+  };
+  for (const auto& c : cases) {
+    const std::string help = UsageText(c.build);
+    std::string manual = ManualOptions(c.build);
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    for (auto name : c.has) {
+      EXPECT_NE(help.find(name), std::string::npos) << c.build << " help lacks " << name;
+      EXPECT_NE(manual.find(name), std::string::npos) << c.build << " manual lacks " << name;
+    }
+    for (auto name : c.lacks) {
+      EXPECT_EQ(help.find(name), std::string::npos) << c.build << " help has " << name;
+      EXPECT_EQ(manual.find(name), std::string::npos) << c.build << " manual has " << name;
+    }
+    int listed = 0;
+    for (const OptionSpec& row : OptionTable()) {
+      if (!(row.builds & c.build)) continue;
+      ++listed;
+      const std::string line = "\n  " + std::string(row.name) + (row.value.empty() ? "" : " ");
+      EXPECT_EQ(help.find(line), help.rfind(line)) << row.name << " is listed once";
+      EXPECT_NE(help.find(line), std::string::npos) << row.name;
+      EXPECT_NE(manual.find(std::string(row.name)), std::string::npos) << row.name;
+    }
+    EXPECT_GT(listed, 8);
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  }
+}
+
+// The window a command line and its environment give.
+TEST(Options, PlanWindow) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* xscreensaver_window;
+    const char* plan;  // or the start of the usage error
+  };
+  const Case cases[] = {
+      {{}, "", "full-screen one once"},
+      {{"--root"}, "", "foreign=0 one forever"},
+      {{"--root"}, "0x2a", "foreign=42 one forever"},
+      {{"--root"}, "junk", "malformed XSCREENSAVER_WINDOW 'junk'"},
+      {{"--root"}, "0x100000000", "malformed XSCREENSAVER_WINDOW '0x100000000'"},
+      {{"--root"}, "1\n2", "malformed XSCREENSAVER_WINDOW '1\\n2'"},
+      {{"--window", "800x600"}, "0x2a", "800x600 one once"},  // no hack: the variable is not read
+      {{"--window-id", "7"}, "0x2a", "foreign=7 one forever"},
+      {{"--root", "--window-id", "0x400001"}, "", "foreign=4194305 one forever"},
+      {{"--root", "--all-screens"}, "", "foreign=0 each forever"},
+      {{"--loop"}, "", "full-screen one forever"},
+      {{"--loop", "--monitors", "span"}, "", "full-screen span forever"},
+      {{"--monitors", "primary", "--frame-rate", "50"}, "", "full-screen primary once 50fps"},
+      {{"--window", "640x480"}, "", "640x480 one once"},
+      {{"--geometry", "640x480+5+6"}, "", "640x480+5+6 one once"},
+      {{"/s"}, "", "full-screen each screensaver once"},
+      {{"/p", "1234"}, "", "preview=1234 one forever"},
+      {{"-p:0x4d2"}, "0x2a", "preview=1234 one forever"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
+    const auto planned = PlanWindow(std::get<Options>(parsed), c.xscreensaver_window);
+    std::string got;
+    if (const auto* error = std::get_if<UsageError>(&planned)) {
+      got = error->message.substr(0, std::string_view(c.plan).size());
+    } else {
+      const WindowPlan& plan = std::get<WindowPlan>(planned);
+      const WindowSettings& s = plan.settings;
+      std::ostringstream o;
+      if (s.foreign) {
+        o << "foreign=" << s.foreign_window;
+      } else if (s.preview_parent) {
+        o << "preview=" << s.preview_parent;
+      } else if (s.full_screen) {
+        o << "full-screen";
+      } else {
+        o << s.width << 'x' << s.height;
+        if (s.placed) o << '+' << s.left << '+' << s.top;
+      }
+      const char* monitors[] = {"one", "each", "span", "primary"};
+      o << ' ' << monitors[static_cast<int>(s.monitors)];
+      if (s.screensaver) o << " screensaver";
+      o << (plan.mode == ShowMode::kForever ? " forever" : " once");
+      if (s.frame_rate) o << ' ' << s.frame_rate << "fps";
+      got = o.str();
+    }
+    EXPECT_EQ(got, c.plan) << c.args.size() << " arguments, XSCREENSAVER_WINDOW=" << c.xscreensaver_window;
+  }
+}
+
 // Windows starts a screensaver with one of four letters, in either case,
 // after '/' or '-', the window handle separate or after a colon.
 TEST(Options, WindowsScreensaverArguments) {
   using Saver = Options::Saver;
-  struct Case { std::vector<std::string_view> args; Saver saver; std::uint64_t window; };
+  struct Case {
+    std::vector<std::string_view> args;
+    Saver saver;
+    std::uint64_t window;
+  };
   const Case cases[] = {
-      {{"/s"}, Saver::kShow, 0},          {{"/S"}, Saver::kShow, 0},
-      {{"-s"}, Saver::kShow, 0},          {{"/p", "1234"}, Saver::kPreview, 1234},
-      {{"/p:1234"}, Saver::kPreview, 1234}, {{"-P:0x4d2"}, Saver::kPreview, 1234},
-      {{"/c"}, Saver::kConfigure, 0},     {{"/c:5678"}, Saver::kConfigure, 5678},
-      {{"/C", "5678"}, Saver::kConfigure, 5678}, {{"/a", "99"}, Saver::kPassword, 99},
+      {{"/s"}, Saver::kShow, 0},
+      {{"/S"}, Saver::kShow, 0},
+      {{"-s"}, Saver::kShow, 0},
+      {{"/p", "1234"}, Saver::kPreview, 1234},
+      {{"/p:1234"}, Saver::kPreview, 1234},
+      {{"-P:0x4d2"}, Saver::kPreview, 1234},
+      {{"/c"}, Saver::kConfigure, 0},
+      {{"/c:5678"}, Saver::kConfigure, 5678},
+      {{"/C", "5678"}, Saver::kConfigure, 5678},
+      {{"/a", "99"}, Saver::kPassword, 99},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse(c.args);

@@ -12,7 +12,7 @@
 #include "app/video_format.h"
 #include "show/curve_show.h"
 #include "render/canvas.h"
-#include "fingerprint.h"
+#include "support/fingerprint.h"
 #include "render/headless_surface.h"
 
 namespace curveshow {

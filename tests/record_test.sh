@@ -5,8 +5,6 @@
 set -u
 group=$1
 prog=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/harness.sh"
 
 # steps FROM UNTIL : loop steps the show runs in those scenes, counted in its

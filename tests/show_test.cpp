@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "render/canvas.h"
-#include "fingerprint.h"
 #include "render/headless_surface.h"
+#include "support/fingerprint.h"
+#include "support/shows.h"
 
 namespace curveshow {
 namespace {
@@ -88,11 +89,9 @@ TEST(Show, WorkedExamplesAt640x480) {
 
 // Runs scenes 1 to last_scene on a surface of the given size with no canvas.
 ShowState StateAfterScene(int last_scene, int width = 640, int height = 480) {
-  HeadlessSurface surface(width, height, nullptr);
+  NullSurface surface(width, height);
   CurveShow show(surface, last_scene);
-  StepResult result;
-  while ((result = show.Step()) == StepResult::kStepped) {}
-  EXPECT_EQ(result, StepResult::kCut);
+  EXPECT_EQ(RunToEnd(show), StepResult::kCut);
   return show.state();
 }
 
@@ -139,9 +138,7 @@ TEST(Show, FaultsStopTheShowWhereTheRulesSay) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     SceneSampler s(c.width, c.height);
     CurveShow show(s);
-    StepResult result;
-    while ((result = show.Step()) == StepResult::kStepped) {}
-    ASSERT_EQ(result, StepResult::kFaulted);
+    ASSERT_EQ(RunToEnd(show), StepResult::kFaulted);
     ASSERT_TRUE(show.fault().has_value());
     EXPECT_EQ(show.fault()->kind, c.kind);
     EXPECT_EQ(show.fault()->scene, c.scene);
@@ -180,10 +177,7 @@ TEST(Show, PicturesMatchPinnedFingerprints) {
   };
   for (const auto& c : cases) {
     Canvas canvas(c.width, c.height);
-    HeadlessSurface surface(c.width, c.height, &canvas);
-    surface.HoldPictureAfterScene(c.last_scene);
-    const ShowOutcome outcome = PlayCurves(surface, c.last_scene);
-    EXPECT_NE(outcome.result, StepResult::kFaulted);
+    EXPECT_NE(PictureAfterScene(canvas, c.last_scene).result, StepResult::kFaulted);
     EXPECT_EQ(Fingerprint(canvas), c.fingerprint)
         << c.width << "x" << c.height << " after scene " << c.last_scene;
   }
@@ -192,9 +186,7 @@ TEST(Show, PicturesMatchPinnedFingerprints) {
 TEST(Show, HeadlessKeepsThePictureOfTheLastSceneAskedFor) {
   {
     Canvas canvas(640, 480);
-    HeadlessSurface surface(640, 480, &canvas);
-    surface.HoldPictureAfterScene(1);
-    PlayCurves(surface, 1);
+    PictureAfterScene(canvas, 1);
     EXPECT_EQ(canvas.At(480, 240), kRed);  // scene 1's first segment
     EXPECT_EQ(canvas.At(480, 239), kRed);
     EXPECT_EQ(canvas.At(0, 0), kBlack);
@@ -202,9 +194,7 @@ TEST(Show, HeadlessKeepsThePictureOfTheLastSceneAskedFor) {
   {  // the whole show ends with a clear, but the picture before it is kept
     // (scene 20's black spiral leaves only a few specks at 640x480)
     Canvas canvas(640, 480);
-    HeadlessSurface surface(640, 480, &canvas);
-    surface.HoldPictureAfterScene(kSceneCount);
-    EXPECT_EQ(PlayCurves(surface).result, StepResult::kEnded);
+    EXPECT_EQ(PictureAfterScene(canvas, kSceneCount).result, StepResult::kEnded);
     const Colour* p = canvas.pixels();
     EXPECT_TRUE(std::any_of(p, p + 640 * 480, [](Colour c) { return c != kBlack; }));
   }

@@ -8,9 +8,8 @@
 # Groups: fullscreen, keys, loop, screens, hidden, lost, click.
 set -u
 group=$1
-work=$(mktemp -d)
-chmod 755 "$work"
 . "$(dirname "$0")/harness.sh"
+chmod 755 "$work"  # the user below works in it
 
 if [ "$(id -u)" -eq 0 ]; then
   user=curveshow-test
@@ -85,9 +84,7 @@ cleanup() {
   [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
   [ -n "${sway:-}" ] && kill "$sway" 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
 # no X server, and no other compositor than ours
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -238,7 +235,7 @@ lost)
   for _ in $(seq 10); do running || break; sleep 0.1; done
   running && fail "the show outlives its compositor by a second" || pass
   ended "the compositor gone" 1
-  says "the compositor gone" '^curveshow: the Wayland compositor went away$'
+  says "the compositor gone" '^curveshow: lost the connection to the display$'
   ;;
 
 click)

@@ -1,11 +1,9 @@
-// Which window system a run plays on, and what the plan asks of it.
+// Which window system a run plays on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/window_plan.h"
 #include "platform/window_system.h"
 
 namespace curveshow {
@@ -32,24 +30,6 @@ TEST(WindowChoice, TheCommandLineThenTheEnvironmentPickTheWindowSystem) {
   for (const Case& c : cases) {
     EXPECT_EQ(ChooseBackend(c.asked, c.wayland, c.x, c.into_x_window), c.want)
         << static_cast<int>(c.asked) << ' ' << c.wayland << c.x << c.into_x_window;
-  }
-}
-
-TEST(WindowChoice, OnlyTheShowTheUserStartedKeepsTheScreenAwake) {
-  struct Case {
-    std::vector<std::string_view> args;
-    bool keep_awake;
-  };
-  const Case cases[] = {
-      {{}, true},          {{"--window", "320x240"}, true},      {{"--all-screens"}, true},
-      {{"--loop"}, false}, {{"--loop", "--all-screens"}, false}, {{"--root"}, false},
-  };
-  for (const Case& c : cases) {
-    const auto options = ParseOptions(c.args);
-    ASSERT_TRUE(std::holds_alternative<Options>(options)) << std::get<UsageError>(options).message;
-    const auto plan = PlanWindow(std::get<Options>(options), "");
-    ASSERT_TRUE(std::holds_alternative<WindowPlan>(plan));
-    EXPECT_EQ(std::get<WindowPlan>(plan).settings.keep_awake, c.keep_awake) << (c.args.empty() ? "" : c.args[0]);
   }
 }
 

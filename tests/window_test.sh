@@ -2,37 +2,26 @@
 # The show window on a real X server (Xvfb), checked with tools a user would
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
-# Groups: fullscreen, keys, lifecycle, hack, screens, daemon, noshm.
+# Groups: fullscreen, keys, lifecycle, hack, screens, daemon, noshm, faults,
+# power.
 set -u
 group=$1
 prog=$2
 probe=$3
-work=$(mktemp -d)
 . "$(dirname "$0")/harness.sh"
 
 # A private X server, 1024x768 unless the group needs another; the show's
 # centre is then (512, 384) and scene 1's first segment starts at (768, 384).
-# -noreset: a server resets when its last client leaves, and a client that
-# connects meanwhile is turned away.
 case "$group" in
-  screens) screens=(+xinerama -screen 0 800x600x24 -screen 1 640x480x24) ;;
-  daemon) screens=(-ac -screen 0 800x600x24) ;;
-  noshm) screens=(-extension MIT-SHM -screen 0 1024x768x24) ;;
-  *) screens=(-screen 0 1024x768x24) ;;
+  screens) start_xvfb +xinerama -screen 0 800x600x24 -screen 1 640x480x24 ;;
+  daemon) start_xvfb -ac -screen 0 800x600x24 ;;
+  noshm) start_xvfb -extension MIT-SHM -screen 0 1024x768x24 ;;
+  *) start_xvfb -screen 0 1024x768x24 ;;
 esac
-Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-# the display number ends with a newline once it is all written
-for _ in $(seq 200); do grep -q '^[0-9]*$' "$work/display" 2>/dev/null && [ "$(wc -l <"$work/display")" -ge 1 ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-# and a loaded machine may take a moment more to let clients in
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
   kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 # start ARGS... : starts the show and waits for its window
 start() {
@@ -96,9 +85,10 @@ keys)
   ;;
 
 lifecycle)
-  start --window 320x240 --fps
-  size=$(xwininfo -id "$window" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')
-  [ "$size" = "320x240" ] && pass || fail "--window 320x240 gave $size"
+  # as a hack's habits have it: one dash, X11's geometry
+  start -geometry 320x240+50+60 -fps
+  size=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}')
+  [ "$size" = "320x240+50+60" ] && pass || fail "-geometry 320x240+50+60 gave $size"
   sleep 0.6  # the overlay's first count
   import -window "$window" "$work/shot.png"
   [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "scene 1's red in a --window: $(pixel 240 120)"
@@ -126,8 +116,9 @@ lifecycle)
   ;;
 
 hack)
+  # as xscreensaver-settings' preview starts it: the XML's command, then the window
   make_window 400 300
-  "$prog" --window-id "$id" --speed 2 >"$work/out" 2>"$work/err" &
+  "$prog" --root --speed 2 --window-id "$id" >"$work/out" 2>"$work/err" &
   show=$!
   shows 300 150 255,0,0 && pass || fail "the show draws inside the given window: $(pixel 300 150)"
   xdotool mousemove 100 100 click 1 key a
@@ -208,6 +199,84 @@ daemon)
   as_user xscreensaver-command -exit >/dev/null 2>&1
   kill "$daemon" 2>/dev/null
   wait "$daemon" 2>/dev/null
+  ;;
+
+faults)
+  # A bogus window, from the command line or the daemon's variable: one line.
+  for how in "--window-id 0x12345" "--root"; do
+    # shellcheck disable=SC2086
+    XSCREENSAVER_WINDOW=0x99999 "$prog" $how >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'no window 0x' "$work/err" && pass ||
+      fail "$how into no window: status $status, stderr $(cat "$work/err")"
+  done
+
+  # The daemon destroys its window when it is done with the hack: the hack
+  # ends quietly.
+  make_window 200 150
+  "$prog" --window-id "$id" >"$work/out" 2>"$work/err" &
+  show=$!
+  shows 150 75 255,0,0 || true
+  kill "$maker"
+  ended "the window destroyed" 0
+  [ -s "$work/err" ] && fail "the window destroyed: stderr $(cat "$work/err")" || pass
+
+  # The X server goes away under a show writing a log: one line, status 1,
+  # and no log left behind, finished or not.
+  start --window 320x240 --log "$work/show.log"
+  kill -KILL "$xvfb"
+  ended "the X server killed" 1
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'lost the connection to the display' "$work/err" && pass ||
+    fail "the X server killed: stderr $(cat "$work/err")"
+  [ -z "$(find "$work" -name 'show.log*')" ] && pass || fail "a log was left: $(find "$work" -name 'show.log*')"
+  ;;
+
+power)
+  # The server's own screen saver, 2 s after the last input. A hack leaves it
+  # alone (the daemon decides when the screen blanks, and the display may
+  # sleep); the show a user started keeps it off, and lets go at its end.
+  saver_after_idle() { xset s reset; sleep 3.5; "$probe" saver; }
+  xset s 2 2
+  [ "$(saver_after_idle)" = on ] && pass || fail "the server's saver comes on by itself"
+  make_window 200 150
+  unset DBUS_SESSION_BUS_ADDRESS
+  "$prog" --window-id "$id" >"$work/out" 2>"$work/err" &
+  show=$!
+  [ "$(saver_after_idle)" = on ] && pass || fail "a hack leaves the server's saver alone"
+  pgrep -f 'dbus-launch|dbus-daemon' >/dev/null && fail "a hack started a session bus" || pass
+  kill -TERM "$show"
+  ended "the hack" 0
+  kill "$maker"
+  start --window 200x150
+  [ "$(saver_after_idle)" = off ] && pass || fail "the plain show keeps the saver off"
+  kill -TERM "$show"
+  ended "the plain show" 0
+  [ "$(saver_after_idle)" = on ] && pass || fail "the saver comes on again after the show"
+  xset s off
+
+  # Covered by another window, the show draws nothing and hardly wakes;
+  # uncovered, it shows at once where the show has got to.
+  start --window 320x240
+  sleep 0.5
+  import -window "$window" "$work/before.png"
+  make_window 1024 768
+  sleep 0.5
+  switches() { cat /proc/"$show"/task/*/status | awk '/^voluntary_ctxt_switches/{n+=$2} END{print n}'; }
+  first=$(switches)
+  sleep 4
+  woke=$(( $(switches) - first ))
+  echo "covered: woke $woke times in 4 s"
+  [ "$woke" -le 8 ] && pass || fail "a covered show woke $woke times in 4 s"
+  kill "$maker"
+  sleep 0.2
+  import -window "$window" "$work/after.png"
+  red() { convert "$1" -fill black +opaque red -fill white -opaque red -format '%[fx:mean*w*h]' info: | cut -d. -f1; }
+  before=$(red "$work/before.png")
+  after=$(red "$work/after.png")
+  echo "red pixels: $before before, $after after"
+  [ "$after" -gt $((before * 2)) ] && pass || fail "uncovered, the picture caught up: $before red pixels before, $after after"
+  xdotool click 1
+  ended "a click after being covered" 0
   ;;
 
 *)

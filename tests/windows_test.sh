@@ -79,7 +79,7 @@ check "--version: $(od -c "$work/out" | head -2)" \
   '[ "$(od -An -c "$work/out" | tr -s " ")" = "$(printf "curveshow 1.00.0003\n" | od -An -c | tr -s " ")" ]'
 run "--bogus" 2 --bogus
 says "--bogus" "^curveshow: unknown option '--bogus' \(see --help\)$"
-run "fault" 3 --headless --size 1x480
+run "fault" 3 --headless --size 1x480 --log -
 says "fault" '^curveshow: run-time fault in scene 5, step 1: division by zero$'
 run "--record" 1 --headless --size 64x48 --record "$work/v.mp4"
 says "--record" 'not available in this build'
@@ -96,6 +96,10 @@ for size in 640x480 1920x1080; do
   check "$size log: $got_lines lines, sha256 $got; want $lines, $sum" \
     '[ -n "$sum" ] && [ "$got" = "$sum" ] && [ "$got_lines" = "$lines" ]'
 done
+
+# The bits of the show's arithmetic, as on every processor (tests/trig_digest_test.cpp).
+digest=$(wine "$build/trig_digest.exe" 2>&1 | tr -d '\r')
+check "trig_digest.exe: $(tr '\n' ' ' <<<"$digest")" '[ "$(tail -n 1 <<<"$digest")" = "3 passed, 0 failed" ]'
 
 # A PNG through WIC: 8-bit RGB, and the same pixels as the Linux build's.
 run "--png" 0 --headless --size 640x480 --until-scene 7 --png "$work/w.png"
@@ -251,7 +255,7 @@ box() {  # [program=FILE] box WANT_STATUS ARGS... : what the box said is in $sai
   local status=$?
   [ "$status" -eq "$want" ] && pass || fail "$* without a console: exit status $status, want $want"
 }
-box 3 --headless --size 1x480
+box 3 --headless --size 1x480 --log -
 check "the fault in a box: $said" '[ "$said" = "curveshow: run-time fault in scene 5, step 1: division by zero" ]'
 box 0 --version
 check "--version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'

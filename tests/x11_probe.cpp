@@ -5,9 +5,12 @@
 //   x11_probe close WID    sends WM_DELETE_WINDOW to the window
 //   x11_probe window W H   makes a window of that size at the top-left
 //                          corner, prints its id and keeps it until killed
+//   x11_probe saver        prints "on" or "off": whether the server's screen
+//                          saver is on
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +53,16 @@ int main(int argc, char** argv) {
       XEvent event;
       XNextEvent(display, &event);
     }
+  } else if (argc == 2 && std::strcmp(argv[1], "saver") == 0) {
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
+      std::fprintf(stderr, "x11_probe: the server has no screen saver extension\n");
+      return 1;
+    }
+    std::puts(info->state == ScreenSaverOn ? "on" : "off");
+    XFree(info);
   } else {
-    std::fprintf(stderr, "usage: x11_probe pointer | close WID | window W H\n");
+    std::fprintf(stderr, "usage: x11_probe pointer | close WID | window W H | saver\n");
     return 2;
   }
   XCloseDisplay(display);

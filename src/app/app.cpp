@@ -1,14 +1,32 @@
 #include "app/app.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace curveshow {
 
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "curveshow: %s\n", message.c_str());
+  // One line, whatever a file name or a system message holds.
+  std::fprintf(stderr, "curveshow: %s\n", EscapeControls(message).c_str());
 }
+
+namespace {
+
+// --help and --version: a full disk or a closed output is a failure to say,
+// not a success.
+int Print(const std::string& text, const char* what) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kExitOk;
+  const int error = errno;
+  Complain(std::string("cannot write the ") + what + ": " + (error ? std::strerror(error) : "write error"));
+  std::clearerr(stdout);
+  return kExitFailure;
+}
+
+}  // namespace
 
 std::string DescribeFault(const FaultReport& fault) {
   const std::string what = fault.kind == FaultKind::kOverflow ? "overflow" : "division by zero";
@@ -42,14 +60,8 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   const Options& options = std::get<Options>(parsed);
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (options.version) {
-    std::puts(kVersionLine);
-    return kExitOk;
-  }
+  if (options.help) return Print(UsageText(), "help");
+  if (options.version) return Print(std::string(kVersionLine) + "\n", "version");
   if (options.saver == Options::Saver::kPassword) return kExitOk;  // nothing to set
   if (options.saver == Options::Saver::kConfigure) {
     ShowNoSettingsMessage(options.saver_window);

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,10 @@ bool EnvironmentNames(const char* name) {
   return value && *value;
 }
 
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void OnStop(int) { g_stop = 1; }
+
 }  // namespace
 
 void ShowNoSettingsMessage(std::uint64_t owner_window) {
@@ -27,6 +32,10 @@ void ShowNoSettingsMessage(std::uint64_t owner_window) {
 }
 
 int RunWindow(const Options& options) {
+  // Ctrl-C and SIGTERM end the show as a close request does, from the very
+  // start: a daemon may end its hack while the window is still being made.
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
   std::string error;
   LogOutput log;
   if (!log.Open(options.log_path, &error)) {
@@ -40,7 +49,8 @@ int RunWindow(const Options& options) {
     Complain(usage->message);
     return kExitUsage;
   }
-  const WindowPlan& plan = std::get<WindowPlan>(planned);
+  WindowPlan plan = std::get<WindowPlan>(planned);
+  plan.settings.stop = &g_stop;
   const bool into_x_window = options.root || options.window_id.has_value();
   const BackendChoice choice =
       ChooseBackend(options.backend, EnvironmentNames("WAYLAND_DISPLAY"), EnvironmentNames("DISPLAY"), into_x_window);
@@ -53,28 +63,29 @@ int RunWindow(const Options& options) {
   FrmMain form(*backend, plan.settings, options.speed, plan.mode);
   if (options.fps) form.ShowFrameRate();
   if (!form.Create(&error)) {
+    if (error.empty()) return kExitOk;  // told to stop before it could begin
     Complain(error);
     return kExitFailure;
   }
 
-  const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
-  const std::string lost = backend->Fault();  // the window system went away under the show
+  const ShowOutcome outcome =
+      form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
+  if (form.disconnected()) {
+    Complain("lost the connection to the display");
+    return kExitFailure;  // and the log, unfinished, is not kept
+  }
 
   if (options.stats) {
     const PaceStats s = form.Stats();
     std::fprintf(stderr,
                  "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
                  "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
-                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
+                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms, s.frame_ms_p50,
+                 s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
   if (!log.Finish(&error)) {
     Complain(error);
-    return kExitFailure;
-  }
-  if (!lost.empty()) {
-    Complain(lost);
     return kExitFailure;
   }
   if (outcome.result == StepResult::kFaulted) {

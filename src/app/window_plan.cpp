@@ -13,7 +13,14 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     s.full_screen = false;
     s.width = options.window->width;
     s.height = options.window->height;
+    if (options.window_position) {
+      s.placed = true;
+      s.left = options.window_position->x;
+      s.top = options.window_position->y;
+    }
   }
+  // The settings dialog's preview passes --window-id after the --root of
+  // the hack's command: the window named wins.
   if (options.root || options.window_id) {
     s.full_screen = false;
     s.foreign = true;
@@ -22,8 +29,8 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     } else if (!xscreensaver_window.empty()) {
       const auto id = ParseWindowId(xscreensaver_window);
       if (!id) {
-        return UsageError{"malformed XSCREENSAVER_WINDOW '" + std::string(xscreensaver_window) +
-                          "' (want decimal or 0x hex)"};
+        return UsageError{"malformed XSCREENSAVER_WINDOW " + Quoted(xscreensaver_window) +
+                          " (want a number from 1 to 0xffffffff, decimal or 0x hex)"};
       }
       s.foreign_window = *id;
     }
@@ -39,7 +46,6 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
   // looping show until its user comes back.
   const bool forever = s.foreign || s.preview_parent != 0 || options.loop;
   plan.mode = forever ? ShowMode::kForever : ShowMode::kOnce;
-  s.keep_awake = !forever && !s.screensaver;
   return plan;
 }
 

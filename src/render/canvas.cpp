@@ -6,11 +6,10 @@
 #include <new>
 
 #include "render/picture_memory.h"
+#include "show/mul_div.h"
 
 namespace curveshow {
 namespace {
-
-__extension__ typedef __int128 Wide;  // products of two 33-bit spans
 
 // Below this major span, 2 * first * minor_span + major_span fits in 62 bits.
 constexpr std::int64_t kShortSpan = std::int64_t{1} << 30;
@@ -222,7 +221,7 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect&
 
   // minor offset at step i = floor((2 * i * minor_span + major_span) / (2 * major_span)).
   // A walk from the segment's own start needs no division, and most walks
-  // start there; a clipped one divides in 128 bits only when the spans are
+  // start there; a clipped one divides in wider arithmetic only when the spans are
   // too long for the product to fit in 64.
   const std::int64_t den = 2 * major_span;
   const std::int64_t rise = 2 * minor_span;
@@ -234,9 +233,9 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect&
       offset = num / den;
       rem = num % den;
     } else {
-      const Wide num = static_cast<Wide>(rise) * first + major_span;
-      offset = static_cast<std::int64_t>(num / den);
-      rem = static_cast<std::int64_t>(num % den);
+      const QuotientRemainder q = MulAddDivide(rise, first, major_span, den);  // 66 bits
+      offset = static_cast<std::int64_t>(q.quotient);
+      rem = static_cast<std::int64_t>(q.remainder);
     }
   }
 

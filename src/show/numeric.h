@@ -3,8 +3,16 @@
 // these, so they must be bit-exact on every platform.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+// Every operation must round once, to the width of its type. The x87 unit of
+// 32-bit x86 keeps 64-bit significands and rounds twice, and silently draws a
+// different show: such a build is refused here.
+static_assert(FLT_EVAL_METHOD == 0,
+              "curveshow needs plain IEEE single and double arithmetic: on 32-bit x86 build with "
+              "-msse2 -mfpmath=sse (SSE2), not the x87's");
 
 namespace curveshow {
 

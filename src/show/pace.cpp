@@ -2,12 +2,9 @@
 
 #include <cmath>
 
+#include "show/mul_div.h"
+
 namespace curveshow {
-namespace {
-
-__extension__ typedef __int128 Wide;  // products of frame counts, rates and paces
-
-}  // namespace
 
 SceneLength LengthOf(const Scene& scene) {
   SceneLength length;
@@ -50,17 +47,23 @@ double FrameClock::seconds() const {
 }
 
 // The present moment is T = 1000 * steps / pace + pause / 1000 seconds, pace in
-// steps per 1000 s; the frames before it are k = 0 .. ceil(T * rate) - 1.
+// steps per 1000 s; the frames before it are k = 0 .. ceil(T * rate) - 1. The
+// products outgrow 64 bits at fast paces, hence MulAddDivide.
 void FrameClock::Update() {
-  const Wide pace = steps_per_ks_;
-  const Wide rate = frame_rate_;
-  const Wide num = rate * (Wide{1000000} * steps_ + Wide{pause_ms_} * pace);
-  const Wide den = Wide{1000} * pace;
-  frames_before_ = static_cast<std::int64_t>((num + den - 1) / den);
+  const auto pace = static_cast<std::uint64_t>(steps_per_ks_);
+  const auto rate = static_cast<std::uint64_t>(frame_rate_);
+  const auto pause = static_cast<std::uint64_t>(pause_ms_);
+  // T * rate = whole + (1000 * part + rate * pause * pace) / (1000 * pace),
+  // where 1000 * rate * steps = whole * pace + part.
+  const QuotientRemainder by_steps = MulAddDivide(1000 * rate, static_cast<std::uint64_t>(steps_), 0, pace);
+  const std::uint64_t den = 1000 * pace;
+  const std::uint64_t rest = MulAddDivide(rate * pause, pace, 1000 * by_steps.remainder + den - 1, den).quotient;
+  frames_before_ = static_cast<std::int64_t>(by_steps.quotient + rest);
   // One more frame lies before the moment once rate * (1e6 * steps + pause * pace)
-  // exceeds frames_before * 1000 * pace; solve that for the step count.
-  const Wide rest = Wide{frames_before_} * den - rate * Wide{pause_ms_} * pace;
-  next_change_ = static_cast<std::int64_t>(rest / (rate * Wide{1000000})) + 1;
+  // exceeds frames_before * 1000 * pace, that is once rate * 1e6 * steps exceeds
+  // pace * (1000 * frames_before - rate * pause); solve that for the step count.
+  const std::uint64_t ahead = 1000 * static_cast<std::uint64_t>(frames_before_) - rate * pause;
+  next_change_ = static_cast<std::int64_t>(MulAddDivide(pace, ahead, 0, 1000000 * rate).quotient) + 1;
 }
 
 }  // namespace curveshow

@@ -29,6 +29,7 @@ struct WindowEvent {
     kHidden,         // nothing of the window can be seen: covered, unmapped, minimised, display off
     kShown,          // some of it can be seen again
     kDisplayChanged, // monitors came, went or changed their size: lay the window out again
+    kDisconnected,   // the window system itself went away
   } kind;
   int dx = 0;
   int dy = 0;
@@ -49,7 +50,8 @@ class WindowBackend {
  public:
   virtual ~WindowBackend() = default;
 
-  // Creates the window, still hidden; false with a reason if it cannot.
+  // Creates the window, still hidden; false with a reason if it cannot, or
+  // with none if it was told to stop (a signal, say) before it could.
   virtual bool Create(const WindowSettings& settings, std::string* error) = 0;
   // Shows the window; afterwards DrawingSize is the final size.
   virtual void Show() = 0;
@@ -84,10 +86,6 @@ class WindowBackend {
   virtual bool ShowMessage(std::uint64_t /*owner*/, const std::string& /*title*/, const std::string& /*text*/) {
     return false;
   }
-  // Why the window system ended the show, if it did (the compositor or
-  // server went away): the show then ended as by a close, and the program
-  // says this and fails.
-  virtual std::string Fault() const { return {}; }
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 };

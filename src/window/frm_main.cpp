@@ -70,6 +70,7 @@ FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, 
     : backend_(backend), settings_(settings), speed_(speed), mode_(mode) {}
 
 bool FrmMain::Create(std::string* error) {
+  settings_.keep_display_awake = mode_ == ShowMode::kOnce && OwnsWindow() && !settings_.screensaver;
   if (!backend_.Create(settings_, error)) return false;
   double hz = backend_.RefreshRate();
   if (!(hz >= 20 && hz <= 500)) hz = 60;
@@ -301,6 +302,7 @@ bool FrmMain::UpdateOverlay(Clock::time_point now) {
 void FrmMain::HandleEvents() {
   events_.clear();
   backend_.PollEvents(&events_);
+  if (settings_.stop && *settings_.stop) events_.push_back({WindowEvent::Kind::kClose});
   // A foreign window's input belongs to whoever made it (a screensaver
   // daemon decides itself when the show is over).
   const bool takes_input = OwnsWindow();
@@ -334,6 +336,10 @@ void FrmMain::HandleEvents() {
         }
         break;
       case WindowEvent::Kind::kDisplayChanged: resized_ = true; break;
+      case WindowEvent::Kind::kDisconnected:
+        disconnected_ = true;
+        ended_ = true;  // nobody is left to show the pointer to
+        break;
       case WindowEvent::Kind::kHidden:
         if (!hidden_) hidden_since_ = backend_.Now();
         hidden_ = true;

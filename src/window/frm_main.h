@@ -55,7 +55,8 @@ class FrmMain {
   // speed: multiple of the normal pace; 0 means as fast as the machine goes.
   FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode = ShowMode::kOnce);
 
-  // Creates the window; false with a reason if it cannot be had.
+  // Creates the window; false with a reason if it cannot be had, or with
+  // none if the show was told to stop before it began.
   bool Create(std::string* error);
 
   // Given the first pane, the surface its show should draw through, such as
@@ -80,6 +81,9 @@ class FrmMain {
   // Shows the frame rate and the steps per second in the top-left corner,
   // on top of the picture and never in it.
   void ShowFrameRate() { show_frame_rate_ = true; }
+
+  // Whether the show ended because the window system went away.
+  bool disconnected() const { return disconnected_; }
 
   // The picture the shows draw, without the overlay.
   const Canvas& picture() const { return *canvas_; }
@@ -138,6 +142,7 @@ class FrmMain {
   bool ended_ = false;  // a handler has ended the program
   bool resized_ = false;
   bool hidden_ = false;  // nothing of the window can be seen
+  bool disconnected_ = false;
   Clock::time_point hidden_since_{};
   bool pumped_ = false;  // this step of the shows has pumped
   bool paused_ = false;  // this step of the shows has paused

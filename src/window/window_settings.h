@@ -1,6 +1,7 @@
 // How the show's window is placed and what it listens to.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 namespace curveshow {
@@ -23,6 +24,9 @@ struct WindowSettings {
   bool full_screen = true;
   int width = 0;  // inner size when not full screen
   int height = 0;
+  bool placed = false;  // an ordinary window's top-left corner at (left, top); else the system's choice
+  int left = 0;
+  int top = 0;
   Monitors monitors = Monitors::kOne;
   int frame_rate = 0;  // frames a second at most; 0: the display's rate
   bool foreign = false;
@@ -33,9 +37,12 @@ struct WindowSettings {
   // The screensaver's preview: a child window filling this parent window,
   // which takes no input and ends when its parent goes away.
   std::uint64_t preview_parent = 0;
-  // The screen stays awake while the show plays: a show the user started.
-  // A screensaver's show lets the system's idle manager power it off.
-  bool keep_awake = false;
+  // A show the user started keeps the display awake while it plays; a
+  // screensaver, a hack or a preview leaves the system's idle and power
+  // machinery alone, so the display may still blank and sleep.
+  bool keep_display_awake = false;
+  // Set from outside, by a signal: the show ends as on a close request.
+  const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 enum class ShowMode {

@@ -44,15 +44,6 @@ constexpr int kConfigureTimeoutMs = 5000;
 constexpr std::size_t kMaxRects = 48;
 constexpr int kBuffers = 3;
 
-// Signals that end the show as a close does; the handler only wakes the event loop through a pipe.
-int signal_pipe[2] = {-1, -1};
-void OnSignal(int) {
-  const int saved = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = write(signal_pipe[1], &byte, 1);
-  errno = saved;
-}
-
 void AddRect(std::vector<Rect>* list, const Rect& r) {
   if (r.empty()) return;
   list->push_back(r);
@@ -134,15 +125,6 @@ class WaylandBackend final : public WindowBackend {
     if (xkb_state_) xkb_state_unref(xkb_state_);
     if (xkb_keymap_) xkb_keymap_unref(xkb_keymap_);
     if (xkb_) xkb_context_unref(xkb_);
-    if (signals_installed_) {
-      sigaction(SIGTERM, &old_term_, nullptr);
-      sigaction(SIGINT, &old_int_, nullptr);
-      sigaction(SIGHUP, &old_hup_, nullptr);
-    }
-    for (int& fd : signal_pipe) {
-      if (fd >= 0) close(fd);
-      fd = -1;
-    }
   }
 
   bool Create(const WindowSettings& settings, std::string* error) override {
@@ -167,7 +149,6 @@ class WaylandBackend final : public WindowBackend {
       *error = "the Wayland compositor offers no xdg-shell windows or shared-memory buffers";
       return false;
     }
-    InstallSignals();
 
     std::vector<Output*> targets;
     if (settings.full_screen && settings.monitors != Monitors::kOne) {
@@ -266,7 +247,7 @@ class WaylandBackend final : public WindowBackend {
       return;
     }
     const Clock::time_point until = Clock::now() + duration;
-    for (;;) {
+    while (!Stopped()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
       if (left <= 0 || !Dispatch(static_cast<int>(left))) return;
     }
@@ -275,16 +256,16 @@ class WaylandBackend final : public WindowBackend {
   void WaitForEvents(std::chrono::nanoseconds timeout) override {
     if (lost_ || !events_.empty()) return;
     const Clock::time_point until = Clock::now() + timeout;
-    while (events_.empty() && !lost_) {
+    while (events_.empty() && !lost_ && !Stopped()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
       if (left <= 0) return;
       Dispatch(static_cast<int>(left));
     }
   }
 
-  std::string Fault() const override { return lost_message_; }
-
  private:
+  bool Stopped() const { return settings_.stop && *settings_.stop; }
+
   bool Failed(std::string* error) {
     *error = "the Wayland compositor closed the connection";
     return false;
@@ -305,18 +286,13 @@ class WaylandBackend final : public WindowBackend {
       wl_display_cancel_read(display_);
       return Lose();
     }
-    pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
-    const int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);
-    if (n > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+    // A signal (the program's stop) cuts the wait short.
+    pollfd fd = {wl_display_get_fd(display_), POLLIN, 0};
+    const int n = poll(&fd, 1, timeout_ms);
+    if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP))) {
       if (wl_display_read_events(display_) < 0) return Lose();
     } else {
       wl_display_cancel_read(display_);
-    }
-    if (n > 0 && (fds[1].revents & POLLIN)) {
-      char bytes[16];
-      while (read(signal_pipe[0], bytes, sizeof bytes) > 0) {
-      }
-      events_.push_back({WindowEvent::Kind::kClose});
     }
     if (wl_display_dispatch_pending(display_) < 0) return Lose();
     return true;
@@ -325,24 +301,9 @@ class WaylandBackend final : public WindowBackend {
   bool Lose() {
     if (!lost_) {
       lost_ = true;
-      const int code = wl_display_get_error(display_);
-      lost_message_ =
-          code == EPROTO ? "the Wayland compositor refused a request of ours" : "the Wayland compositor went away";
-      events_.push_back({WindowEvent::Kind::kClose});
+      events_.push_back({WindowEvent::Kind::kDisconnected});
     }
     return false;
-  }
-
-  void InstallSignals() {
-    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &old_term_);
-    sigaction(SIGINT, &action, &old_int_);
-    sigaction(SIGHUP, &action, &old_hup_);
-    signals_installed_ = true;
   }
 
   void MakeWindow(Output* target) {
@@ -371,7 +332,7 @@ class WaylandBackend final : public WindowBackend {
       xdg_toplevel_set_min_size(w->toplevel, lw, lh);
       xdg_toplevel_set_max_size(w->toplevel, lw, lh);
     }
-    if (settings_.keep_awake && idle_manager_) {
+    if (settings_.keep_display_awake && idle_manager_) {
       w->inhibitor = zwp_idle_inhibit_manager_v1_create_inhibitor(idle_manager_, w->surface);
     }
     wl_surface_commit(w->surface);
@@ -724,11 +685,7 @@ class WaylandBackend final : public WindowBackend {
   const Window* pointer_window_ = nullptr;
   int pointer_x_ = 0, pointer_y_ = 0;
 
-  bool lost_ = false;
-  std::string lost_message_;
-  bool signals_installed_ = false;
-  struct sigaction old_term_ {
-  }, old_int_{}, old_hup_{};
+  bool lost_ = false;  // the connection to the compositor is gone
 };
 
 const wl_registry_listener WaylandBackend::kRegistryListener = {

@@ -4,6 +4,7 @@
 // server cannot share memory, it goes through SDL's window surface.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/dpms.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,9 +21,40 @@
 namespace curveshow {
 namespace {
 
+// What the X server said went wrong, noted by handlers of our own: Xlib's
+// would print a report and end the program on the spot, before any of the
+// show's outputs are cleaned up. Xlib keeps one handler for the process, so
+// these are too.
+Window g_window = 0;          // the window we draw into
+bool g_window_gone = false;   // and it no longer exists
+bool g_disconnected = false;  // the connection to the server is gone
+
+int NoteXError(Display*, XErrorEvent* event) {
+  const bool about_ours = event->resourceid == g_window && g_window != 0;
+  if (about_ours && (event->error_code == BadWindow || event->error_code == BadDrawable)) g_window_gone = true;
+  return 0;
+}
+
+int NoteIOError(Display*) { return 0; }
+
+// Called instead of exit(): the show then leaves by its usual road.
+void NoteDisconnected(Display*, void*) { g_disconnected = true; }
+
+void HandleXErrors(Display* display) {
+  XSetErrorHandler(NoteXError);
+  XSetIOErrorHandler(NoteIOError);
+  if (display) XSetIOErrorExitHandler(display, NoteDisconnected, nullptr);
+}
+
 class SdlBackend final : public WindowBackend {
  public:
   ~SdlBackend() override {
+    // With the server gone, letting go of the window would wait for it
+    // forever; the process ends soon anyway.
+    if (g_disconnected) {
+      if (image_) image_->Abandon();
+      return;
+    }
     image_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
@@ -34,15 +66,25 @@ class SdlBackend final : public WindowBackend {
     // one uploads and draws the whole window every frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL keeps the screen saver and the display's power saving off while a
+    // window is open (and asks the session bus to inhibit them too); only
+    // the show the user started may do that.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_display_awake ? "0" : "1");
+    // Signals are the program's to handle (see WindowSettings::stop).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    stop_ = settings.stop;
     if (!InitVideo(error)) return false;
     if (const char* display = std::getenv("DISPLAY"); display && *display) x_ = XOpenDisplay(nullptr);
+    HandleXErrors(x_);
     // X11 has no preview children to make: the parent is drawn into as it is.
     if (settings.foreign || settings.preview_parent) {
       return AdoptForeignWindow(settings.foreign ? settings.foreign_window : settings.preview_parent, error);
     }
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    Rect place = Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
+    Rect place = settings.placed ? Rect::At(settings.left, settings.top, settings.width, settings.height)
+                                 : Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width,
+                                            settings.height);
     if (settings.full_screen && settings.monitors != Monitors::kOne) {
       // One borderless window over the whole desktop; full-screen states
       // cover a single monitor.
@@ -69,19 +111,32 @@ class SdlBackend final : public WindowBackend {
   }
 
   void Show() override {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      Display* const display = info.info.x11.display;
+      HandleXErrors(display);
+      g_window = info.info.x11.window;
+      // Told when nothing of the window can be seen any more, and again
+      // when something can, as raw X events.
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, info.info.x11.window, &attributes)) {
+        XSelectInput(display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+      }
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      if (XShmQueryExtension(display)) {
+        shm_display_ = display;
+        shm_window_ = info.info.x11.window;
+      }
+      int event_base = 0, error_base = 0;
+      dpms_ = x_ && DPMSQueryExtension(x_, &event_base, &error_base) && DPMSCapable(x_);
+    }
     if (!foreign_) {
       SDL_ShowWindow(window_);
       SDL_RaiseWindow(window_);
       SDL_StartTextInput();
     }
     SDL_PumpEvents();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 &&
-        XShmQueryExtension(info.info.x11.display)) {
-      shm_display_ = info.info.x11.display;
-      shm_window_ = info.info.x11.window;
-    }
   }
 
   void DrawingSize(int* width, int* height) const override { SDL_GetWindowSizeInPixels(window_, width, height); }
@@ -138,9 +193,20 @@ class SdlBackend final : public WindowBackend {
 
   void PollEvents(std::vector<WindowEvent>* events) override {
     using Kind = WindowEvent::Kind;
+    if (g_disconnected) {
+      events->push_back({Kind::kDisconnected});
+      return;  // and SDL is not asked again: its display is dead
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
+        case SDL_SYSWMEVENT:
+          if (e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = e.syswm.msg->msg.x11.event;
+            if (x.type == VisibilityNotify) obscured_ = x.xvisibility.state == VisibilityFullyObscured;
+            if (x.type == DestroyNotify && x.xdestroywindow.window == g_window) g_window_gone = true;
+          }
+          break;
         case SDL_MOUSEBUTTONUP: events->push_back({Kind::kClick}); break;
         case SDL_MOUSEMOTION: events->push_back({Kind::kPointerMoved, e.motion.xrel, e.motion.yrel}); break;
         case SDL_TEXTINPUT: events->push_back({Kind::kKeyPress}); break;
@@ -151,6 +217,13 @@ class SdlBackend final : public WindowBackend {
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: events->push_back({Kind::kClose}); break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED: unmapped_ = true; break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+              unmapped_ = false;
+              events->push_back({Kind::kExposed});
+              break;
             case SDL_WINDOWEVENT_FOCUS_LOST: events->push_back({Kind::kDeactivated}); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
               // SDL's surface no longer matches the window; it stays until
@@ -160,8 +233,6 @@ class SdlBackend final : public WindowBackend {
               events->push_back({Kind::kExposed});
               break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_FOCUS_GAINED:
               events->push_back({Kind::kExposed});
               break;
@@ -171,6 +242,19 @@ class SdlBackend final : public WindowBackend {
         default: break;
       }
     }
+    // A window destroyed under us: a daemon ending its hack does that, a
+    // moment after its SIGTERM.
+    if (g_window_gone) events->push_back({Kind::kClose});
+    const bool hidden = unmapped_ || obscured_ || DisplayOff();
+    if (hidden != hidden_) {
+      hidden_ = hidden;
+      events->push_back({hidden ? Kind::kHidden : Kind::kShown});
+    }
+  }
+
+  // Wakes for the next X event, or when the time is up.
+  void WaitForEvents(std::chrono::nanoseconds timeout) override {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count()));
   }
 
   double RefreshRate() const override {
@@ -228,17 +312,26 @@ class SdlBackend final : public WindowBackend {
   // root window. Its size changes arrive as ordinary window events once we
   // ask the X server for them.
   bool AdoptForeignWindow(std::uint64_t id, std::string* error) {
-    if (id == 0) {
-      if (!x_) {
-        *error = "cannot open the X display";
-        return false;
+    if (!x_) {
+      *error = "cannot open the X display";
+      return false;
+    }
+    if (id == 0) id = DefaultRootWindow(x_);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x_, static_cast<Window>(id), &attributes)) {
+      // A daemon that ends its hack as it starts destroys the window and
+      // sends SIGTERM; that is no fault.
+      if (stop_ && *stop_) {
+        error->clear();
+      } else {
+        *error = std::string("there is no window ") + hex + " to draw into";
       }
-      id = DefaultRootWindow(x_);
+      return false;
     }
     window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
     if (!window_) {
-      char hex[32];
-      std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
       *error = std::string("cannot draw into window ") + hex + ": " + SDL_GetError();
       return false;
     }
@@ -275,6 +368,19 @@ class SdlBackend final : public WindowBackend {
     return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
   }
 
+  // Whether the display is powered down (DPMS standby, suspend or off). It
+  // is asked at most once a second: each question is a round trip.
+  bool DisplayOff() {
+    if (!dpms_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - dpms_asked_ < std::chrono::seconds(1)) return display_off_;
+    dpms_asked_ = now;
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = False;
+    display_off_ = DPMSInfo(x_, &level, &enabled) && enabled && level != DPMSModeOn;
+    return display_off_;
+  }
+
   // Our 0x00RRGGBB copy into a window surface of another format.
   void Convert(const Rect& r) {
     const std::size_t from = static_cast<std::size_t>(r.top) * surface_->w + r.left;
@@ -288,6 +394,13 @@ class SdlBackend final : public WindowBackend {
 
   bool initialised_ = false;
   bool foreign_ = false;
+  const volatile std::sig_atomic_t* stop_ = nullptr;
+  bool unmapped_ = false;  // hidden or minimised
+  bool obscured_ = false;  // every pixel of it covered by other windows
+  bool hidden_ = false;    // as last reported
+  bool dpms_ = false;      // the server can say whether the display is powered down
+  bool display_off_ = false;
+  std::chrono::steady_clock::time_point dpms_asked_{};
   Display* x_ = nullptr;  // our own connection, for what SDL does not tell
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -51,8 +51,8 @@ std::unique_ptr<SharedImage> SharedImage::Make(Display* display, Window window, 
 }
 
 SharedImage::~SharedImage() {
-  if (gc_) XFreeGC(display_, gc_);
-  if (attached_) {
+  if (gc_ && display_) XFreeGC(display_, gc_);
+  if (attached_ && display_) {
     XShmDetach(display_, &shm_);
     XSync(display_, False);  // the server has let go of the memory
   }

@@ -32,6 +32,9 @@ class SharedImage {
   void Put(const Rect& a);
   void Send() { XFlush(display_); }
 
+  // The server has gone: what is let go of later is let go of here alone.
+  void Abandon() { display_ = nullptr; }
+
  private:
   SharedImage(Display* display, Window window) : display_(display), window_(window) {}
 
