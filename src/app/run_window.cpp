@@ -14,6 +14,11 @@
 namespace curveshow {
 namespace {
 
+bool EnvironmentNames(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
 volatile std::sig_atomic_t g_stop = 0;
 
 extern "C" void OnStop(int) { g_stop = 1; }
@@ -47,7 +52,15 @@ int RunWindow(const Options& options) {
   }
   WindowPlan plan = std::get<WindowPlan>(planned);
   plan.settings.stop = &g_stop;
-  std::unique_ptr<WindowBackend> backend = MakeWindowBackend(options.backend);
+  const bool into_x_window = options.root || options.window_id.has_value();
+  const BackendChoice choice =
+      ChooseBackend(options.backend, EnvironmentNames("WAYLAND_DISPLAY"), EnvironmentNames("DISPLAY"), into_x_window);
+  if (choice == BackendChoice::kWayland && into_x_window) {
+    Complain(std::string(options.root ? "--root" : "--window-id") +
+             " draws into an X11 window, and Wayland has none to draw into; use --backend x11 on an X display");
+    return kExitUsage;
+  }
+  std::unique_ptr<WindowBackend> backend = MakeWindowBackend(choice);
   FrmMain form(*backend, plan.settings, options.speed, plan.mode);
   if (options.fps) form.ShowFrameRate();
   if (!form.Create(&error)) {
@@ -56,7 +69,8 @@ int RunWindow(const Options& options) {
     return kExitFailure;
   }
 
-  const ShowOutcome outcome = form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+  const ShowOutcome outcome =
+      form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
   if (form.disconnected()) {
     Complain("lost the connection to the display");
@@ -68,8 +82,8 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr,
                  "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
                  "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms,
-                 s.frame_ms_p50, s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
+                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms, s.frame_ms_p50,
+                 s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
   const RunEnd end{outcome.result, false, !log.Finish(&error)};
   if (end.output_failed) Complain(error);

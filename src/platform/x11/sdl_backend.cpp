@@ -272,17 +272,12 @@ class SdlBackend final : public WindowBackend {
 
  private:
   // Opens the video subsystem on a real display. SDL would fall back on its
-  // offscreen driver and play to nobody, so the drivers are chosen here: the
-  // one the user names in SDL_VIDEODRIVER, else Wayland or X11 as the
-  // environment offers them.
+  // offscreen driver and play to nobody, so the driver is chosen here: X11
+  // (SDL's Wayland driver has no software framebuffer and shows nothing;
+  // Wayland has a backend of its own).
   bool InitVideo(std::string* error) {
     std::vector<const char*> drivers;
-    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named) {
-      drivers.push_back(named);
-    } else {
-      if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) drivers.push_back("wayland");
-      if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers.push_back("x11");
-    }
+    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers.push_back("x11");
     if (drivers.empty()) {
       *error = "no display to open a window on (DISPLAY is not set); use --headless to render without one";
       return false;
@@ -420,6 +415,6 @@ class SdlBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<WindowBackend> MakeX11Backend() { return std::make_unique<SdlBackend>(); }
 
 }  // namespace curveshow

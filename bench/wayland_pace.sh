@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# What the show costs on Wayland against X11, side by side in one run: the
+# program at the default pace on a 1920x1080 headless sway output (pixman,
+# no X server) and on a 1920x1080 Xvfb screen through SDL, round after round
+# in turn. CPU time is the scheduler's own count (/proc/PID/task/*/schedstat,
+# nanoseconds) over the same stretch of each show, after its first second.
+# Target: the Wayland program's CPU within 1.5x of the X11 program's (medians).
+# Usage: bench/wayland_pace.sh [SECONDS [ROUNDS]]. Reports; never fails on a miss.
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+rounds=${2:-3}
+size=1920x1080
+build=build
+[ -x "$build/curveshow" ] || { echo "build the program first (cmake --build build)"; exit 1; }
+
+work=$(mktemp -d)
+chmod 755 "$work"
+cp "$build/curveshow" "$work/curveshow"
+chmod 755 "$work/curveshow"
+if [ "$(id -u)" -eq 0 ]; then  # sway refuses root
+  user=curveshow-test
+  id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+else
+  user=$(id -un)
+  as_user=()
+fi
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+chown "$user" "$runtime"
+printf 'output HEADLESS-1 mode %s position 0 0\ndefault_border none\nxwayland disable\n' "$size" >"$work/sway.conf"
+chmod 644 "$work/sway.conf"
+run_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime")
+
+"${as_user[@]}" "${run_env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway=$!
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $sway $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  wayland=$(cd "$runtime" && ls wayland-? 2>/dev/null | head -n 1)
+  [ -n "$wayland" ] && [ -s "$work/display" ] && break
+  sleep 0.1
+done
+display=":$(cat "$work/display")"
+sleep 0.5
+
+# cpu PID: nanoseconds run, summed over the process's threads
+cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
+# measure NAME COMMAND...: starts the show, and appends its CPU share of one
+# core over the stretch, and its compositor's, to NAME's list
+measure() {
+  local name=$1 server=$2
+  shift 2
+  "$@" >/dev/null 2>"$work/$name.err" &
+  local show=$!
+  sleep 1
+  local a s0 t0
+  a=$(cpu "$show")
+  s0=$(cpu "$server")
+  t0=$(date +%s%N)
+  sleep "$seconds"
+  local b s1 t1
+  b=$(cpu "$show")
+  s1=$(cpu "$server")
+  t1=$(date +%s%N)
+  kill -TERM "$show"
+  wait "$show" || true
+  awk -v a="$a" -v b="$b" -v s0="$s0" -v s1="$s1" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "%.4f %.4f\n", (b - a) / (t1 - t0), (s1 - s0) / (t1 - t0) }' >>"$work/$name"
+}
+
+for round in $(seq "$rounds"); do
+  measure wayland "$sway" "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/curveshow" --backend wayland
+  measure x11 "$xvfb" env -u WAYLAND_DISPLAY DISPLAY="$display" "$work/curveshow" --backend x11
+  echo "round $round: wayland $(tail -n 1 "$work/wayland")  x11 $(tail -n 1 "$work/x11")  (program, server: share of a core)"
+done
+median() { cut -d' ' -f "$2" "$work/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+w=$(median wayland 1)
+x=$(median x11 1)
+echo "median program CPU: wayland $w, x11 $x; compositor: sway $(median wayland 2), Xvfb $(median x11 2)"
+awk -v w="$w" -v x="$x" 'BEGIN { r = w / x; printf "target: Wayland program CPU within 1.5x of X11: %.2fx %s\n", r, (r <= 1.5 ? "met" : "MISSED") }'

@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# The show on a real Wayland compositor with no X server: a headless sway
+# (pixman, no input devices, a private runtime folder), checked with the
+# compositor's own view of its windows (swaymsg), screenshots (grim) and keys
+# typed through a virtual keyboard (wtype). sway refuses to run as root, so
+# as root the compositor, the tools and the program run as a user made here.
+# Usage: wayland_test.sh GROUP PROGRAM
+# Groups: fullscreen, keys, loop, screens, hidden, lost, click.
+set -u
+group=$1
+. "$(dirname "$0")/harness.sh"
+chmod 755 "$work"  # the user below works in it
+
+if [ "$(id -u)" -eq 0 ]; then
+  user=curveshow-test
+  id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+else
+  user=$(id -un)
+  as_user=()
+fi
+runtime=$work/runtime
+mkdir -m 700 "$runtime" "$work/out.d"
+chown "$user" "$runtime" "$work/out.d"
+# The program is copied where that user can read it, with the sanitizers'
+# suppressions if a sanitized build names them.
+cp "$2" "$work/curveshow.bin"
+sanitizer_env=()
+for name in LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name//suppressions=/suppressions=$work/}")
+done
+[ -n "${LSAN_OPTIONS:-}" ] && [[ $LSAN_OPTIONS =~ suppressions=([^:]*) ]] && cp "${BASH_REMATCH[1]}" "$work/"
+chmod -R a+rX "$work"/curveshow.bin "$work"/*.supp 2>/dev/null
+
+# as ENV... COMMAND... : runs it as the user, in the compositor's environment only
+as() { "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" "$@"; }
+wl() { as WAYLAND_DISPLAY="$display" SWAYSOCK="$swaysock" "$@"; }
+cat >"$work/curveshow" <<EOF
+#!/usr/bin/env bash
+exec ${as_user[*]} env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" \
+  \${WAYLAND_DISPLAY+WAYLAND_DISPLAY=\$WAYLAND_DISPLAY} \${DISPLAY+DISPLAY=\$DISPLAY} ${sanitizer_env[*]} \
+  "$work/curveshow.bin" "\$@"
+EOF
+chmod 755 "$work/curveshow"
+prog=$work/curveshow
+out=$work/out.d
+
+# The compositor: one 1024x768 output; the show's centre is (512, 384) and
+# scene 1's first segment starts at (768, 384). Scene 1 lasts about ten
+# seconds: the screenshots are taken at a quarter of the pace, so that a
+# loaded machine (or a sanitized build) still finds scene 1 on the screen.
+cat >"$work/sway.conf" <<'EOF'
+output HEADLESS-1 mode 1024x768 position 0 0
+default_border none
+xwayland disable
+EOF
+chmod 644 "$work/sway.conf"
+start_sway() {
+  # Started directly, not through a function, so that $! is the process
+  # itself (the background ones are ended by it, and hold no test output).
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+  sway=$!
+  local _
+  for _ in $(seq 100); do
+    swaysock=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+    display=$(cd "$runtime" && ls wayland-? 2>/dev/null | head -n 1)
+    [ -n "$swaysock" ] && [ -n "$display" ] && wl swaymsg -t get_version >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  [ -n "$display" ] || { echo "sway did not start: $(cat "$work/sway.log")"; exit 1; }
+  # A keyboard on the seat from the start: headless sway has none until a
+  # virtual one comes, and a client gets the keys of one only once it
+  # listens to the seat's keyboard.
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" \
+    wtype -s 3600000 >/dev/null 2>&1 &
+  holder=$!
+  sleep 0.3
+}
+cleanup() {
+  [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  [ -n "${vnc:-}" ] && kill "$vnc" 2>/dev/null
+  [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
+  [ -n "${sway:-}" ] && kill "$sway" 2>/dev/null
+  wait 2>/dev/null
+}
+# no X server, and no other compositor than ours
+unset DISPLAY WAYLAND_DISPLAY
+
+# views: what sway says of our windows, one line each:
+# "fullscreen_mode x y width height inhibit_idle output-of-workspace"
+views() {
+  wl swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node, output):
+    if node.get("type") == "output":
+        output = node["name"]
+    if node.get("app_id") == "curveshow":
+        r = node["rect"]
+        print(node.get("fullscreen_mode"), r["x"], r["y"], r["width"], r["height"],
+              str(node.get("inhibit_idle")).lower(), output)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child, output)
+walk(json.load(sys.stdin), None)'
+}
+# start ARGS... : starts the show and waits for its window (or windows)
+start() {
+  WAYLAND_DISPLAY=$display "$prog" "$@" >"$work/out" 2>"$work/err" &
+  show=$!
+  local _
+  for _ in $(seq 100); do [ -n "$(views)" ] && break; sleep 0.1; done
+  [ -n "$(views)" ] || fail "no window appeared: $(cat "$work/err")"
+  sleep 0.5
+}
+shot() { wl grim "$@" "$out/shot.png" && cp "$out/shot.png" "$work/shot.png"; }
+pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
+size() { identify -format '%wx%h' "$work/shot.png"; }
+# first_red LOG: where scene 1's first segment starts, "x y"
+first_red() { awk '$1 == "line" && $6 == 255 {print $2, $3; exit}' "$1"; }
+
+start_sway
+case "$group" in
+fullscreen)
+  for scale in 1 2; do
+    wl swaymsg output HEADLESS-1 scale $scale >/dev/null
+    start --log "$out/show.log" --speed 0.25
+    [ "$(views)" = "1 0 0 $((1024 / scale)) $((768 / scale)) true HEADLESS-1" ] && pass ||
+      fail "scale $scale: a full-screen window over the output that keeps it awake: $(views)"
+    shot
+    kill -TERM "$show"
+    ended "scale $scale: SIGTERM" 0
+    # drawn at the output's pixel size, where the log says
+    [ "$(first_red "$out/show.log")" = "768 384" ] && pass ||
+      fail "scale $scale: the drawing size is the output's in pixels: $(sed -n 1,3p "$out/show.log")"
+    [ "$(size)" = 1024x768 ] && [ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 760 380)" = "0,0,0" ] && pass ||
+      fail "scale $scale: scene 1's red at (768,384) of a $(size) screenshot: $(pixel 768 384)"
+  done
+  # the output changing size under the show, both ways
+  wl swaymsg output HEADLESS-1 scale 1 >/dev/null
+  start --speed 4
+  for mode in 800x600 1280x800; do
+    wl swaymsg output HEADLESS-1 mode $mode >/dev/null
+    sleep 0.5
+    [ "$(views | cut -d' ' -f 4,5)" = "${mode/x/ }" ] && running && pass ||
+      fail "the show plays on at the output's new size $mode: $(views); $(cat "$work/err")"
+  done
+  kill -TERM "$show"
+  ended "SIGTERM after the resizes" 0
+  ;;
+
+keys)
+  start
+  for key in Right F5 Shift_L Control_L Home; do wl wtype -k "$key"; done
+  sleep 0.3
+  running && pass || fail "keys that produce no character do not stop the show"
+  wl wtype a
+  ended "key a" 0
+  # keys given as wtype arguments: a character, or -k with a key's name
+  for key in "1" "-k Escape" "-k Return" "-k BackSpace" "-k Tab" "-M ctrl c -m ctrl"; do
+    start
+    # shellcheck disable=SC2086
+    wl wtype $key
+    ended "key '$key'" 0
+  done
+  start
+  wl swaymsg '[app_id=curveshow] kill' >/dev/null
+  ended "the compositor closing the window" 0
+
+  # --root and --window-id name X windows; Wayland has none
+  WAYLAND_DISPLAY=$display run "--root on Wayland" 2 --root
+  says "--root on Wayland" 'curveshow: --root .*Wayland'
+  WAYLAND_DISPLAY=$display run "--backend x11 with no X display" 1 --backend x11
+  says "--backend x11 with no X display" 'curveshow: .*--headless'
+  WAYLAND_DISPLAY=wayland-9 run "a Wayland display that is not there" 1
+  says "a Wayland display that is not there" "curveshow: cannot connect to the Wayland display 'wayland-9'"
+  run "no display at all" 1
+  says "no display at all" 'curveshow: .*--headless'
+  ;;
+
+loop)
+  # the plain show at this pace ends by itself; looping, it plays again
+  since=$(date +%s%N)
+  WAYLAND_DISPLAY=$display run "the show ends by itself" 0 --speed max --window 320x240
+  took=$((($(date +%s%N) - since) / 1000000))
+  start --loop --speed max --window 320x240 --log "$out/loop.log"
+  [ "$(views | cut -d' ' -f 4-6)" = "320 240 false" ] && pass ||
+    fail "a 320x240 window that lets the screen sleep: $(views)"
+  sleep $(((took * 2 + 1000) / 1000))
+  running && pass || fail "--loop is still running after the show's end"
+  wl wtype x
+  ended "a key ends the loop" 0
+  [ "$(grep -c '^scene 1$' "$out/loop.log")" -ge 2 ] && pass ||
+    fail "the show played again from its start: $(grep -c '^scene 1$' "$out/loop.log") times scene 1"
+  ;;
+
+screens)
+  wl swaymsg create_output >/dev/null
+  wl swaymsg output HEADLESS-2 mode 800x600 position 1024 0 >/dev/null
+  start --all-screens --speed 0.25
+  [ "$(views | sort | tr '\n' ' ')" = "1 0 0 1024 768 true HEADLESS-1 1 1024 0 800 600 true HEADLESS-2 " ] && pass ||
+    fail "a full-screen window on each output: $(views | tr '\n' ';')"
+  # each show sized for its own output: red three quarters across, half down
+  shot -o HEADLESS-1
+  [ "$(pixel 768 384)" = "255,0,0" ] && pass || fail "the first output's show: $(pixel 768 384)"
+  shot -o HEADLESS-2
+  [ "$(size)" = 800x600 ] && [ "$(pixel 600 300)" = "255,0,0" ] && pass ||
+    fail "the second output's show: $(size) $(pixel 600 300)"
+  wl wtype q
+  ended "a key ends both" 0
+  ;;
+
+hidden)
+  # another workspace: the compositor stops calling frames back, and the
+  # show presents nothing until its own is shown again
+  start --stats --speed 0.25
+  wl swaymsg workspace 2 >/dev/null
+  sleep 2.5
+  wl swaymsg workspace 1 >/dev/null
+  sleep 0.5
+  shot
+  [ "$(pixel 768 384)" = "255,0,0" ] && pass || fail "the picture is back once seen: $(pixel 768 384)"
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  hidden=$(grep -o 'hidden_s=[0-9.]*' "$work/err" | cut -d= -f2)
+  awk -v h="${hidden:-0}" 'BEGIN { exit !(h >= 1.5 && h <= 3.5) }' && pass ||
+    fail "hidden for the 2.5 s on the other workspace: $(cat "$work/err")"
+  ;;
+
+lost)
+  start
+  kill -KILL "$sway"
+  wait "$sway" 2>/dev/null
+  sway=
+  for _ in $(seq 10); do running || break; sleep 0.1; done
+  running && fail "the show outlives its compositor by a second" || pass
+  ended "the compositor gone" 1
+  says "the compositor gone" '^curveshow: lost the connection to the display$'
+  ;;
+
+click)
+  # Headless sway's seat has no pointer; wayvnc's virtual pointer gives it
+  # one, moved and clicked here through the VNC protocol on loopback.
+  command -v wayvnc >/dev/null || { echo "wayvnc is not installed"; exit 1; }
+  port=$((5900 + RANDOM % 1000))
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" \
+    wayvnc 127.0.0.1 "$port" >"$work/vnc.log" 2>&1 &
+  vnc=$!
+  start
+  vnc_pointer() {
+    python3 - "$port" "$@" <<'EOF'
+import socket, struct, sys, time
+port, moves = int(sys.argv[1]), sys.argv[2:]
+for _ in range(50):
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+        break
+    except OSError:
+        time.sleep(0.1)
+s.recv(12)
+s.sendall(b"RFB 003.008\n")
+count = s.recv(1)[0]
+types = s.recv(count)
+assert 1 in types, types
+s.sendall(b"\x01")
+assert s.recv(4) == b"\0\0\0\0"
+s.sendall(b"\x01")  # shared
+init = b""
+while len(init) < 24:
+    init += s.recv(24 - len(init))
+s.recv(struct.unpack(">I", init[20:24])[0])
+for move in moves:
+    x, y, buttons = (int(v) for v in move.split(","))
+    s.sendall(struct.pack(">BBHH", 5, buttons, x, y))
+    time.sleep(0.15)
+s.close()
+EOF
+  }
+  vnc_pointer 100,100,0 400,300,0
+  sleep 0.3
+  running && pass || fail "moving the pointer does not stop the show"
+  vnc_pointer 400,300,1 400,300,0
+  ended "a click" 0
+  ;;
+esac
+report
