@@ -366,7 +366,10 @@ class Win32Backend final : public WindowBackend {
             SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
           }
-          events_.push_back({WindowEvent::Kind::kDisplayChanged});
+          // Over one monitor, the new size is only a resize, which the plain
+          // show lives through with its picture; over every monitor, the
+          // panes change, and the shows start again.
+          if (settings_.monitors != Monitors::kOne) events_.push_back({WindowEvent::Kind::kDisplayChanged});
         }
         break;
       case WM_POWERBROADCAST:
