@@ -207,7 +207,8 @@ wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
 wine "$exe" "/c:$dialog" >/dev/null 2>"$work/err.c" 4>&- &
 configure=$!
 said=$(wine "$probe" settings owner 4>&- | tr -d '\r')
-xdotool key Down Tab Down Return
+# With no window manager, the keyboard goes to the window under the pointer.
+xdotool mousemove 512 384 key Down Tab Down Return
 wait "$configure"
 status=$?
 check "/c:$dialog: exit status $status after OK, want 0" '[ "$status" -eq 0 ]'
@@ -253,7 +254,7 @@ settings_dialog() {  # settings_dialog KEYS... : /c, its lists' choices in $said
   wine "$exe" /c >/dev/null 2>&1 &
   local configure=$!
   said=$(wine "$probe" settings | tr -d '\r')
-  xdotool key "$@"
+  xdotool mousemove 512 384 key "$@"
   wait "$configure"
   local status=$?
   [ "$status" -eq 0 ] && pass || fail "/c then $*: exit status $status, want 0"
@@ -294,11 +295,14 @@ check "/s at Speed=max: still running $(( show_ms / 1000 + 3 )) s in, after a wh
 # Monitors changing: the window is laid over the desktop again and the
 # shows start afresh; the screensaver goes on and still ends on input.
 wine "$probe" displaychange
-sleep 1
+sleep 0.5
 import -window root "$work/shot.png"
+sleep 0.5
+import -window root "$work/later.png"
+changed=$(compare -metric AE "$work/shot.png" "$work/later.png" null: 2>&1)
 form=$(wine "$probe" form | tr -d '\r')
-check "/s: after a display change, still running over the screen, drawing: $form, $(pixel 768 384)" \
-  'running && [ "$(pixel 768 384)" = "255,0,0" ] && [ "$form" = "popup tool topmost 0 0 1024 768 1024x768" ]'
+check "/s: after a display change, still running over the screen and drawing: $form, $changed pixels changed" \
+  'running && [ "$changed" != 0 ] && [ "$form" = "popup tool topmost 0 0 1024 768 1024x768" ]'
 xdotool click 1
 ended "/s at Speed=max: a click"
 wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
@@ -413,7 +417,7 @@ check "curveshow.scr beside curveshow.exe, built and installed, is the same prog
 wine start /wait /unix "$build/curveshow.scr" >/dev/null 2>&1 &
 configure=$!
 said=$(wine "$probe" settings | tr -d '\r')
-xdotool key Escape
+xdotool mousemove 512 384 key Escape
 wait "$configure"
 status=$?
 check "curveshow.scr with nothing: the settings, status $status after Esc: $said" \
