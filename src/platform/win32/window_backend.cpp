@@ -92,9 +92,7 @@ class Win32Backend final : public WindowBackend {
 
   bool Create(const WindowSettings& settings, std::string* error) override {
     if (settings.foreign) {
-      *error =
-          "drawing into another window (--root, --window-id) is not "
-          "available in this build";
+      *error = "drawing into another window (--root, --window-id) is not available in this build";
       return false;
     }
     preview_parent_ = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(settings.preview_parent));
@@ -210,7 +208,9 @@ class Win32Backend final : public WindowBackend {
     *height = std::max<int>(client.bottom, 1);
   }
 
-  std::vector<Rect> Monitors() const override { return monitors_.empty() ? WindowBackend::Monitors() : monitors_; }
+  std::vector<Rect> Monitors() const override {
+    return monitors_.empty() ? WindowBackend::Monitors() : monitors_;
+  }
 
   // ShowCursor keeps a count rather than a state; this keeps it on the
   // asked-for side of zero whatever it was before.
@@ -310,14 +310,17 @@ class Win32Backend final : public WindowBackend {
 
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-      case WM_CHAR:  // only keys that produce a character: not arrows, F-keys or
-                     // Shift
+      case WM_CHAR:  // only keys that produce a character: not arrows, F-keys or Shift
         events_.push_back({WindowEvent::Kind::kKeyPress});
         return 0;
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
-      case WM_MBUTTONUP: events_.push_back({WindowEvent::Kind::kClick}); return 0;
-      case WM_XBUTTONUP: events_.push_back({WindowEvent::Kind::kClick}); return TRUE;
+      case WM_MBUTTONUP:
+        events_.push_back({WindowEvent::Kind::kClick});
+        return 0;
+      case WM_XBUTTONUP:
+        events_.push_back({WindowEvent::Kind::kClick});
+        return TRUE;
       case WM_MOUSEMOVE: {
         // In screen coordinates, which stay put when the window moves.
         POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
@@ -329,8 +332,7 @@ class Win32Backend final : public WindowBackend {
       case WM_ACTIVATEAPP:
         if (!wparam) events_.push_back({WindowEvent::Kind::kDeactivated});
         break;
-      case WM_CLOSE:  // the unload road: frmMain decides, the window stays until
-                      // then
+      case WM_CLOSE:  // the unload road: frmMain decides, the window stays until then
         events_.push_back({WindowEvent::Kind::kClose});
         return 0;
       case WM_DESTROY:
@@ -502,7 +504,7 @@ class Win32Backend final : public WindowBackend {
   bool coarse_timer_period_ = false;
   bool pointer_visible_ = true;
   std::vector<Rect> monitors_;  // with every monitor: each one's rectangle in the window
-  POINT pointer_{0, 0};         // where the last move left the pointer, on the screen
+  POINT pointer_{0, 0};  // where the last move left the pointer, on the screen
   std::vector<WindowEvent> events_;
 };
 
