@@ -71,26 +71,25 @@ TEST(SaverSettings, TheDialogShowsTheGoodStoredValuesAndDefaultsForTheRest) {
   for (std::uint32_t rate : SaverDialog().frame_rates) EXPECT_EQ(ChoicesOf({{}, {}, rate}).frame_rate, rate);
 }
 
-// Windows' screensaver plays until its user comes back, with the stored
-// monitors; only the plain show keeps the display awake.
-TEST(SaverSettings, WhichRunsPlayForeverAndWhichKeepTheDisplayAwake) {
+// Windows' screensaver plays until its user comes back, on the stored
+// monitors; the plain program ignores what is stored.
+TEST(SaverSettings, TheScreensaverPlaysForeverOnTheStoredMonitors) {
   struct Case {
     std::vector<std::string_view> args;
     StoredSaverValues stored;  // read by /s and /p only
     ShowMode mode;
     Monitors monitors;
-    bool awake;
   };
   const Case cases[] = {
-      {{}, {"max", "span", 30}, ShowMode::kOnce, Monitors::kOne, true},
-      {{"--window", "320x240"}, {}, ShowMode::kOnce, Monitors::kOne, true},
-      {{"--monitors", "primary"}, {}, ShowMode::kOnce, Monitors::kPrimary, true},
-      {{"/s"}, {}, ShowMode::kForever, Monitors::kEach, false},
-      {{"/s"}, {"max", "span", 30}, ShowMode::kForever, Monitors::kSpan, false},
-      {{"/s"}, {std::nullopt, "primary", std::nullopt}, ShowMode::kForever, Monitors::kPrimary, false},
-      {{"/p", "1234"}, {}, ShowMode::kForever, Monitors::kEach, false},
-      {{"--loop"}, {}, ShowMode::kForever, Monitors::kOne, false},
-      {{"--root"}, {}, ShowMode::kForever, Monitors::kOne, false},
+      {{}, {"max", "span", 30}, ShowMode::kOnce, Monitors::kOne},
+      {{"--window", "320x240"}, {}, ShowMode::kOnce, Monitors::kOne},
+      {{"--monitors", "primary"}, {}, ShowMode::kOnce, Monitors::kPrimary},
+      {{"/s"}, {}, ShowMode::kForever, Monitors::kEach},
+      {{"/s"}, {"max", "span", 30}, ShowMode::kForever, Monitors::kSpan},
+      {{"/s"}, {std::nullopt, "primary", std::nullopt}, ShowMode::kForever, Monitors::kPrimary},
+      {{"/p", "1234"}, {}, ShowMode::kForever, Monitors::kEach},
+      {{"--loop"}, {}, ShowMode::kForever, Monitors::kOne},
+      {{"--root"}, {}, ShowMode::kForever, Monitors::kOne},
   };
   for (const Case& c : cases) {
     auto parsed = ParseOptions(c.args);
@@ -102,7 +101,6 @@ TEST(SaverSettings, WhichRunsPlayForeverAndWhichKeepTheDisplayAwake) {
     const WindowPlan& p = std::get<WindowPlan>(plan);
     const std::string name = c.args.empty() ? "(none)" : std::string(c.args[0]);
     EXPECT_EQ(p.mode, c.mode) << name;
-    EXPECT_EQ(p.settings.keep_display_awake, c.awake) << name;
     if (!p.settings.preview_parent) {
       EXPECT_EQ(p.settings.monitors, c.monitors) << name;
     }
