@@ -290,7 +290,7 @@ TEST(Options, PlanWindow) {
       {{"--monitors", "primary", "--frame-rate", "50"}, "", "full-screen primary once 50fps"},
       {{"--window", "640x480"}, "", "640x480 one once"},
       {{"--geometry", "640x480+5+6"}, "", "640x480+5+6 one once"},
-      {{"/s"}, "", "full-screen each screensaver once"},
+      {{"/s"}, "", "full-screen each screensaver forever"},
       {{"/p", "1234"}, "", "preview=1234 one forever"},
       {{"-p:0x4d2"}, "0x2a", "preview=1234 one forever"},
   };

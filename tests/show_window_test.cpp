@@ -430,5 +430,120 @@ TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
   EXPECT_EQ(backend.last_area.bottom, 48);
 }
 
+// One show over the whole desktop, or a show on the primary monitor only
+// (listed first) with the others black, on a desktop whose second monitor
+// lies left of and above the primary one.
+TEST(ShowWindow, SpanAndPrimaryLayOutADesktopWithNegativeOrigins) {
+  const Rect monitors[] = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}};
+  const DesktopLayout layout = LayOutDesktop(monitors);  // 3200 x 1280
+  struct Case {
+    Monitors monitors;
+    int red_x, red_y;      // scene 1's first point, (cx + cx / 6 + cx / 3, cy) of its pane
+    int black_x, black_y;  // where another layout would have put one
+  };
+  const Case cases[] = {
+      {Monitors::kSpan, 2400, 640, 1280 + 1440, 200 + 540},
+      {Monitors::kPrimary, 1280 + 1440, 200 + 540, 960, 512},
+  };
+  for (const Case& c : cases) {
+    FakeBackend backend;
+    backend.width = layout.window.width();
+    backend.height = layout.window.height();
+    backend.monitors = layout.monitors;
+    FrmMain form(backend, WindowSettings{.monitors = c.monitors, .screensaver = true}, 1, ShowMode::kForever);
+    std::string error;
+    ASSERT_TRUE(form.Create(&error));
+    backend.At(0.1, {WindowEvent::Kind::kClick});
+    EXPECT_EQ(form.Load().result, StepResult::kStopped);
+    EXPECT_EQ(backend.At(c.red_x, c.red_y), kRed) << static_cast<int>(c.monitors);
+    EXPECT_EQ(backend.At(c.black_x, c.black_y), kBlack) << static_cast<int>(c.monitors);
+    if (c.monitors == Monitors::kPrimary) {
+      for (int y = 0; y < 1024; y += 7)
+        for (int x = 0; x < 1280; x += 7) ASSERT_EQ(backend.At(x, y), kBlack) << "the other monitor is black";
+    }
+  }
+}
+
+// The fake window system with a display change: when the change is
+// reported, the desktop already has its new monitors, as a backend lays its
+// window over the new desktop before saying so.
+class DisplayChangeBackend final : public WindowBackend {
+ public:
+  explicit DisplayChangeBackend(FakeBackend& fake) : fake_(fake) {}
+  bool Create(const WindowSettings& s, std::string* e) override { return fake_.Create(s, e); }
+  void Show() override { fake_.Show(); }
+  void DrawingSize(int* w, int* h) const override { fake_.DrawingSize(w, h); }
+  std::vector<Rect> Monitors() const override { return fake_.Monitors(); }
+  void ShowPointer(bool visible) override { fake_.ShowPointer(visible); }
+  WindowImage Image() override { return fake_.Image(); }
+  void Present(std::span<const Rect> areas) override { fake_.Present(areas); }
+  void PollEvents(std::vector<WindowEvent>* events) override {
+    const std::size_t before = events->size();
+    fake_.PollEvents(events);
+    for (std::size_t i = before; i < events->size(); ++i) {
+      if ((*events)[i].kind == WindowEvent::Kind::kDisplayChanged) {
+        fake_.width = width;
+        fake_.height = height;
+        fake_.monitors = monitors;
+      }
+    }
+  }
+  double RefreshRate() const override { return fake_.RefreshRate(); }
+  void Block(nanoseconds d) override { fake_.Block(d); }
+  Clock::time_point Now() const override { return fake_.Now(); }
+
+  int width = 0, height = 0;  // the desktop after the change
+  std::vector<Rect> monitors;
+
+ private:
+  FakeBackend& fake_;
+};
+
+// A monitor plugged in while the screensaver runs: the window is laid out
+// again, every monitor starts its show afresh, and the screensaver goes on
+// until the user comes back.
+TEST(ShowWindow, ADisplayChangeWhileSavingRestartsTheShowsAndKeepsSaving) {
+  FakeBackend fake;
+  fake.width = 640;
+  fake.height = 480;
+  DisplayChangeBackend backend(fake);
+  backend.width = 1440;
+  backend.height = 600;
+  backend.monitors = {{640, 60, 1440, 600}, {0, 0, 640, 480}};  // the primary one first
+  FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach, .screensaver = true}, 1, ShowMode::kForever);
+  std::string error;
+  ASSERT_TRUE(form.Create(&error));
+  fake.At(5.0, {WindowEvent::Kind::kDisplayChanged});
+  fake.At(5.0, {WindowEvent::Kind::kPointerMoved, 0, 0});  // the window moved under a pointer that did not
+  fake.At(5.5, {WindowEvent::Kind::kClick});
+  EXPECT_EQ(form.Load().result, StepResult::kStopped) << "ended by the click, not by the change";
+  EXPECT_EQ(form.picture().width(), 1440);
+  EXPECT_EQ(form.picture().height(), 600);
+  // scene 1 starts at (cx + cx / 6 + cx / 3, cy) on each monitor
+  EXPECT_EQ(fake.At(640 + 600, 60 + 270), kRed);
+  EXPECT_EQ(fake.At(480, 240), kRed);
+
+  // The primary monitor's show is half a second old, not five and a half:
+  // it has drawn far less than one that played through.
+  FakeBackend through;
+  through.width = 800;
+  through.height = 540;
+  FrmMain reference(through, WindowSettings{}, 1);
+  ASSERT_TRUE(reference.Create(&error));
+  through.At(5.5, {WindowEvent::Kind::kClick});
+  reference.Load();
+  const auto lit = [](auto&& at) {
+    int count = 0;
+    for (int y = 0; y < 540; ++y)
+      for (int x = 0; x < 800; ++x) count += at(x, y) != kBlack;
+    return count;
+  };
+  const int restarted = lit([&](int x, int y) { return fake.At(640 + x, 60 + y); });
+  const int played_through = lit([&](int x, int y) { return through.At(x, y); });
+  EXPECT_GT(restarted, 0);
+  EXPECT_LT(restarted, played_through / 4) << restarted << " lit pixels against " << played_through;
+  EXPECT_NEAR(fake.Elapsed(), 5.5, 1.0 / 60 + 1e-6);
+}
+
 }  // namespace
 }  // namespace curveshow

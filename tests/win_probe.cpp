@@ -12,10 +12,22 @@
 //   win_probe pointer X Y puts the pointer at (X, Y); wine learns of moves
 //                         made behind its back (xdotool's) only when one
 //                         of its windows is under the pointer
-//   win_probe messagebox [owner]
+//   win_probe messagebox [owner|size]
 //                         waits for curveshow's message box, prints its
 //                         text (after its owner window's handle in decimal,
-//                         0 for none, with "owner") and presses OK
+//                         0 for none, with "owner"; after "WxH+X+Y", its
+//                         place on the screen, with "size") and presses OK
+//   win_probe settings [owner]
+//                         waits for the screensaver settings dialog and
+//                         prints (after its owner's handle, with "owner")
+//                         the three lists' choices, one a line; the
+//                         dialog is left for the test to drive
+//   win_probe minimise|restore|displaychange|screensave
+//                         minimises the show window or restores it; sends
+//                         it WM_DISPLAYCHANGE as Windows does when monitors
+//                         change; sends it the system's command to start
+//                         the screensaver (SC_SCREENSAVE) and prints what
+//                         the window answered
 //   win_probe parent W H  stands in for the screensaver settings dialog: a
 //                         window whose inside is W x H, painted blue; prints
 //                         its handle in decimal and where its inside starts
@@ -159,15 +171,56 @@ int main(int argc, char** argv) {
                 rect.left, rect.top, rect.right, rect.bottom, client.right, client.bottom);
     return 0;
   }
+  if (command == "minimise" || command == "restore" || command == "displaychange" || command == "screensave") {
+    const HWND form = WaitForWindow(nullptr, L"Form1");
+    if (!form) {
+      std::fprintf(stderr, "win_probe: no window called Form1\n");
+      return 1;
+    }
+    if (command == "minimise" || command == "restore") {
+      ShowWindow(form, command == "minimise" ? SW_MINIMIZE : SW_RESTORE);
+    } else if (command == "displaychange") {
+      SendMessageW(form, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    } else {
+      std::printf("%lld\n", static_cast<long long>(SendMessageW(form, WM_SYSCOMMAND, SC_SCREENSAVE, 0)));
+    }
+    return 0;
+  }
+  if (command == "settings") {
+    const HWND dialog = WaitForWindow(L"#32770", L"curveshow settings");
+    if (!dialog) {
+      std::fprintf(stderr, "win_probe: no curveshow settings dialog\n");
+      return 1;
+    }
+    for (int i = 0; i < 200 && !IsWindowVisible(dialog); ++i) Sleep(50);
+    if (argc == 3 && std::strcmp(argv[2], "owner") == 0) std::printf("%llu\n", Decimal(GetWindow(dialog, GW_OWNER)));
+    for (int id : {101, 102, 103}) {  // speed, monitors, frame rate
+      wchar_t text[256] = L"";
+      GetDlgItemTextW(dialog, id, text, 256);
+      std::printf("%s\n", Narrow(text).c_str());
+    }
+    return 0;
+  }
   if (command == "messagebox") {
     const HWND box = WaitForWindow(L"#32770", L"curveshow");  // the dialog class
     if (!box) {
       std::fprintf(stderr, "win_probe: no message box called curveshow\n");
       return 1;
     }
-    if (argc == 3 && std::strcmp(argv[2], "owner") == 0) std::printf("%llu\n", Decimal(GetWindow(box, GW_OWNER)));
-    wchar_t text[4096] = L"";
-    GetDlgItemTextW(box, 0xffff, text, static_cast<int>(sizeof text / sizeof text[0]));  // the box's static text
+    for (int i = 0; i < 200 && !IsWindowVisible(box); ++i) Sleep(50);  // filled in before it is shown
+    const std::string what = argc == 3 ? argv[2] : "";
+    if (what == "owner") std::printf("%llu\n", Decimal(GetWindow(box, GW_OWNER)));
+    // The text is the box's static text, or its text field's.
+    HWND text_control = GetDlgItem(box, 0xffff);
+    if (!text_control) text_control = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    if (what == "size") {
+      RECT rect{};
+      GetWindowRect(box, &rect);
+      std::printf("%ldx%ld+%ld+%ld\n", rect.right - rect.left, rect.bottom - rect.top, rect.left, rect.top);
+    }
+    wchar_t text[8192] = L"";
+    // (GetWindowText does not ask a control of another program for its text.)
+    SendMessageW(text_control, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text));
     std::printf("%s\n", Narrow(text).c_str());
     std::fflush(stdout);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -193,6 +246,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: win_probe form|close|still|messagebox [owner]|parent W H|children HWND|desktop|pointer X Y|focus\n");
+  std::fprintf(stderr,
+               "usage: win_probe form|close|still|messagebox [owner|size]|settings [owner]|parent W H|children "
+               "HWND|desktop|pointer X Y|focus|minimise|restore|displaychange|screensave\n");
   return 2;
 }

@@ -37,6 +37,7 @@ export DISPLAY=":$(cat "$work/display")"
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
   [ -n "${parent:-}" ] && kill "$parent" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   wineserver -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -200,15 +201,21 @@ wine "$exe" /p "$dialog" >"$work/out" 2>"$work/err" 4>&- &
 show=$!
 children=$(wine "$probe" children "$dialog" 4>&- | tr -d '\r')
 check "/p: a child window filling the dialog's inside: $children" '[ "$children" = "Form1 child visible 0 0 152 112" ]'
-# /c:HWND from the same dialog: a box of its own, the show's version in it.
+# /c:HWND from the same dialog: the settings, in a dialog it owns, driven
+# from the keyboard: the next speed, the next monitors' choice, Enter for OK.
+wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
 wine "$exe" "/c:$dialog" >/dev/null 2>"$work/err.c" 4>&- &
 configure=$!
-said=$(wine "$probe" messagebox owner 4>&- | tr -d '\r')
+said=$(wine "$probe" settings owner 4>&- | tr -d '\r')
+# With no window manager, the keyboard goes to the window under the pointer.
+xdotool mousemove 512 384 key Down Tab Down Return
 wait "$configure"
 status=$?
-check "/c:$dialog: exit status $status when the box is dismissed, want 0" '[ "$status" -eq 0 ]'
-check "/c:$dialog: a box owned by the dialog: $said" \
-  '[ "$said" = "$(printf "%s\nThe curve show has no settings to change.\n\nVersion 1.00.0003" "$dialog")" ]'
+check "/c:$dialog: exit status $status after OK, want 0" '[ "$status" -eq 0 ]'
+check "/c:$dialog: a dialog owned by the dialog, on the defaults: $said" \
+  '[ "$said" = "$(printf "%s\n1: the normal pace\nA show on each monitor\nThe display'"'"'s rate" "$dialog")" ]'
+stored() { wine reg query 'HKCU\Software\curveshow' 2>/dev/null | tr -d '\r' | awk 'NF == 3 {print $1 "=" $3}' | sort | tr '\n' ' '; }
+check "/c: OK stores the choices: $(stored)" '[ "$(stored)" = "FrameRate=0x0 Monitors=span Speed=2 " ]'
 check "/p: the preview plays on" running
 exec 4>&-  # the dialog closes
 for _ in $(seq 200); do grep -q destroyed "$work/parent" && break; sleep 0.05; done
@@ -241,6 +248,135 @@ ended "/p: a close request"
 run "/p with no such window" 1 /p 999999999
 says "/p with no such window" "^curveshow: no preview window 999999999 to draw in$"
 
+# --- The screensaver's settings and its runs ---------------------------------
+# HKCU\Software\curveshow, as the dialog writes it and /s and /p read it.
+settings_dialog() {  # settings_dialog KEYS... : /c, its lists' choices in $said, then the keys
+  wine "$exe" /c >/dev/null 2>&1 &
+  local configure=$!
+  said=$(wine "$probe" settings | tr -d '\r')
+  xdotool mousemove 512 384 key "$@"
+  wait "$configure"
+  local status=$?
+  [ "$status" -eq 0 ] && pass || fail "/c then $*: exit status $status, want 0"
+}
+settings_dialog Down Tab Down Tab Down Escape
+check "/c: Cancel stores nothing: $(stored)" '[ "$(stored)" = "FrameRate=0x0 Monitors=span Speed=2 " ]'
+settings_dialog alt+d Return
+check "/c: Defaults, then OK: $(stored)" '[ "$(stored)" = "FrameRate=0x0 Monitors=each Speed=1 " ]'
+wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
+settings_dialog Escape
+check "/c: Cancel with nothing stored creates nothing: $(stored)" '[ -z "$(stored)" ]'
+
+# Bad stored values are read as their defaults, and the others still count.
+for bad in "Speed REG_DWORD 4" "Speed REG_SZ fast" "FrameRate REG_DWORD 5" "FrameRate REG_SZ 60" \
+           "Monitors REG_SZ left"; do
+  read -r name type value <<<"$bad"
+  wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\curveshow' /v Monitors /t REG_SZ /d primary /f >/dev/null
+  wine reg add 'HKCU\Software\curveshow' /v "$name" /t "$type" /d "$value" /f >/dev/null
+  settings_dialog Return
+  want="FrameRate=0x0 Monitors=primary Speed=1 "
+  [ "$name" = Monitors ] && want="FrameRate=0x0 Monitors=each Speed=1 "
+  check "stored $name=$value ($type) is read as its default: $(stored)" '[ "$(stored)" = "$want" ]'
+done
+
+# /s plays on after the show's end, until the user comes back. At 'max' the
+# whole show takes as long as a plain run does here; /s outlives it.
+wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\curveshow' /v Speed /t REG_SZ /d max /f >/dev/null
+wine reg add 'HKCU\Software\curveshow' /v FrameRate /t REG_DWORD /d 5 /f >/dev/null  # bad: ignored
+began=$(date +%s%N)
+wine "$exe" --speed max --monitors each >/dev/null 2>&1
+show_ms=$(( ($(date +%s%N) - began) / 1000000 ))
+wine "$probe" pointer 300 200
+start /s
+sleep "$(( show_ms / 1000 + 3 ))"
+check "/s at Speed=max: still running $(( show_ms / 1000 + 3 )) s in, after a whole show of ${show_ms} ms" running
+# Monitors changing: the window is laid over the desktop again and the
+# shows start afresh; the screensaver goes on and still ends on input.
+wine "$probe" displaychange
+sleep 0.5
+import -window root "$work/shot.png"
+sleep 0.5
+import -window root "$work/later.png"
+changed=$(compare -metric AE "$work/shot.png" "$work/later.png" null: 2>&1)
+form=$(wine "$probe" form | tr -d '\r')
+check "/s: after a display change, still running over the screen and drawing: $form, $changed pixels changed" \
+  'running && [ "$changed" != 0 ] && [ "$form" = "popup tool topmost 0 0 1024 768 1024x768" ]'
+xdotool click 1
+ended "/s at Speed=max: a click"
+wine reg delete 'HKCU\Software\curveshow' /f >/dev/null 2>&1
+
+# What wine shows of the display's power: the calls the program makes, seen
+# through wine's relay trace of them.
+relay() {  # relay FUNCTIONS ARGS... : the program, those calls traced into $work/relay
+  wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d "$1" /f >/dev/null
+  shift
+  WINEDEBUG=+relay wine "$exe" "$@" >/dev/null 2>"$work/relay" &
+  show=$!
+  wine "$probe" form >/dev/null
+  sleep 0.5
+}
+calls() { tr -d '\r' <"$work/relay" | grep -o -E "$1" | tr '\n' ' '; }
+execution='SetThreadExecutionState\([0-9a-f]+\)'
+relay kernel32.SetThreadExecutionState
+xdotool key a
+ended "the plain show, traced"
+check "the plain show keeps the display awake, and lets go at its end: $(calls "$execution")" \
+  '[ "$(calls "$execution")" = "SetThreadExecutionState(80000002) SetThreadExecutionState(80000000) " ]'
+for saver in /s --loop; do
+  wine "$probe" pointer 300 200
+  relay kernel32.SetThreadExecutionState "$saver"
+  xdotool click 1
+  ended "$saver, traced"
+  check "$saver lets the display sleep: $(calls "$execution")" '[ -z "$(calls "$execution")" ]'
+done
+# Windows asking a saving screensaver to start the screensaver: swallowed,
+# never handed to the default handling; the plain show hands it on.
+for run in /s "--window 320x240"; do
+  wine "$probe" pointer 300 200
+  relay user32.DefWindowProcW $run
+  wine "$probe" screensave >/dev/null
+  wine "$probe" close
+  ended "$run, asked to start the screensaver"
+  handed=$(calls 'DefWindowProcW\([0-9a-f]+,00000112,0000f140')
+  if [ "$run" = /s ]; then
+    check "/s swallows SC_SCREENSAVE: $handed" '[ -z "$handed" ]'
+  else
+    check "the plain show hands SC_SCREENSAVE on: $handed" '[ -n "$handed" ]'
+  fi
+done
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+
+# Minimised, nobody sees it: that time is counted as hidden.
+wine "$exe" --window 320x240 --stats >"$work/out" 2>"$work/err.crlf" &
+show=$!
+wine "$probe" form >/dev/null
+wine "$probe" minimise
+sleep 2
+wine "$probe" restore
+sleep 0.3
+wine "$probe" close
+ended "a minimised and restored window"
+hidden=$(tr -d '\r' <"$work/err.crlf" | grep -o -E 'hidden_s=[0-9.]+' | cut -d= -f2)
+check "minimised for 2 s: hidden_s=$hidden" 'awk -v h="${hidden:-0}" "BEGIN {exit !(h >= 1.5 && h <= 3)}"'
+
+# Under a window manager (openbox) the show's window takes the keyboard: a
+# key ends it, the plain show and the screensaver alike.
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+start
+xdotool key a
+ended "under openbox: the plain show, ended by a key"
+wine "$probe" pointer 300 200
+start /s
+xdotool key a
+ended "under openbox: /s, ended by a key"
+kill "$wm"
+wait "$wm" 2>/dev/null
+wm=
+
 # --- No console: messages in a box ------------------------------------------
 # 'start /unix' gives the program no standard handles, as Explorer does.
 box() {  # [program=FILE] box WANT_STATUS ARGS... : what the box said is in $said
@@ -248,7 +384,7 @@ box() {  # [program=FILE] box WANT_STATUS ARGS... : what the box said is in $sai
   shift
   wine start /wait /unix "${program:-$exe}" "$@" >/dev/null 2>&1 &
   local starter=$!
-  said=$(wine "$probe" messagebox | tr -d '\r')
+  said=$(wine "$probe" ${box_probe:-messagebox} | tr -d '\r')
   # a box the probe cannot find would wait for its OK for ever
   [ -n "$said" ] || { sleep 1; kill -0 "$starter" 2>/dev/null && wineserver -k; }
   wait "$starter"
@@ -259,6 +395,15 @@ box 3 --headless --size 1x480 --log -
 check "the fault in a box: $said" '[ "$said" = "curveshow: run-time fault in scene 5, step 1: division by zero" ]'
 box 0 --version
 check "--version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
+# --help is long: a box of fixed-width text that fits the screen, and
+# scrolls, rather than a message box taller than the screen.
+box_probe="messagebox size" box 0 --help
+read -r w h x y < <(sed -n 1p <<<"$said" | tr 'x+' '  ')
+check "--help in a box on the 1024x768 screen: ${w}x${h}+${x}+${y}" \
+  '[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]'
+wine "$exe" --help | tr -d '\r' >"$work/help"
+check "--help in the box, whole: $(sed -n 2p <<<"$said") ... $(tail -n 1 <<<"$said")" \
+  '[ "$(sed 1d <<<"$said")" = "$(cat "$work/help")" ]'
 box 2 /x
 check "an unknown screensaver argument in a box: $said" \
   '[ "$said" = "curveshow: unknown screensaver argument '"'/x'"' (want /s, /p HWND, /c or /a) (see --help)" ]'
@@ -269,9 +414,14 @@ cmake --install "$build" --prefix "$work/installed" >/dev/null
 check "curveshow.scr beside curveshow.exe, built and installed, is the same program" \
   'cmp -s "$exe" "$build/curveshow.scr" && cmp -s "$exe" "$work/installed/bin/curveshow.scr" &&
    cmp -s "$exe" "$work/installed/bin/curveshow.exe"'
-program=$build/curveshow.scr box 0
-check "curveshow.scr with nothing: $said" \
-  '[ "$said" = "$(printf "The curve show has no settings to change.\n\nVersion 1.00.0003")" ]'
+wine start /wait /unix "$build/curveshow.scr" >/dev/null 2>&1 &
+configure=$!
+said=$(wine "$probe" settings | tr -d '\r')
+xdotool mousemove 512 384 key Escape
+wait "$configure"
+status=$?
+check "curveshow.scr with nothing: the settings, status $status after Esc: $said" \
+  '[ "$status" -eq 0 ] && [ "$(sed -n 1p <<<"$said")" = "1: the normal pace" ]'
 
 # The show itself, started that way, plays as ever and says nothing.
 wine start /wait /unix "$exe" >/dev/null 2>&1 &
@@ -281,6 +431,55 @@ check "the show without a console: $form" '[ "$form" = "popup tool 0 0 1024 768 
 sleep 0.5
 xdotool key a
 ended "the show without a console, ended by a key"
+
+# --- The installer, on a fresh wine prefix ------------------------------------
+# A user who had another screensaver: silent install, the show from the
+# installed .scr, silent uninstall, and the other screensaver back.
+setup=$build/curveshow-setup.exe
+if [ -f "$setup" ]; then
+  wineserver -k 2>/dev/null
+  export WINEPREFIX=$work/fresh
+  wineboot -i >/dev/null 2>&1
+  desktop_key='HKCU\Control Panel\Desktop'
+  uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\curveshow'
+  value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v {print $3}'; }
+  wine reg add "$desktop_key" /v SCRNSAVE.EXE /t REG_SZ /d 'C:\windows\system32\other.scr' /f >/dev/null
+  wine reg add "$desktop_key" /v ScreenSaveActive /t REG_SZ /d 0 /f >/dev/null
+  wine "$setup" /S
+  status=$?
+  system32=$WINEPREFIX/drive_c/windows/system32
+  programs="$WINEPREFIX/drive_c/Program Files/curveshow"
+  check "setup /S: status $status; $(ls "$programs" 2>&1 | tr '\n' ' ')" \
+    '[ "$status" -eq 0 ] && cmp -s "$exe" "$system32/curveshow.scr" && cmp -s "$exe" "$programs/curveshow.exe" &&
+     [ -f "$programs/uninstall.exe" ]'
+  check "setup /S: curveshow is the screensaver: $(value "$desktop_key" SCRNSAVE.EXE), $(value "$desktop_key" ScreenSaveActive)" \
+    '[ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\curveshow.scr" ] &&
+     [ "$(value "$desktop_key" ScreenSaveActive)" = 1 ]'
+  check "setup /S: an Apps entry: $(value "$uninstall_key" DisplayName) $(value "$uninstall_key" DisplayVersion)" \
+    '[ "$(value "$uninstall_key" DisplayName)" = curveshow ] && [ "$(value "$uninstall_key" DisplayVersion)" = 1.00.0003 ] &&
+     [ -n "$(value "$uninstall_key" UninstallString)" ]'
+  wine "$probe" pointer 300 200
+  exe='C:\windows\system32\curveshow.scr' start /s
+  import -window root "$work/shot.png"
+  check "the installed .scr, /s: $form, $(pixel 768 384)" \
+    '[ "$form" = "popup tool topmost 0 0 1024 768 1024x768" ] && [ "$(pixel 768 384)" = "255,0,0" ]'
+  xdotool click 1
+  ended "the installed .scr, /s: a click"
+  wine 'C:\Program Files\curveshow\uninstall.exe' /S
+  # The uninstaller runs from a copy of itself, and returns at once.
+  for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done
+  check "uninstall /S: the files are gone: $(ls "$programs" "$system32/curveshow.scr" 2>/dev/null | tr '\n' ' ')" \
+    '[ ! -e "$programs" ] && [ ! -e "$system32/curveshow.scr" ]'
+  check "uninstall /S: the keys are gone" \
+    '! wine reg query "$uninstall_key" >/dev/null 2>&1 && ! wine reg query "HKCU\Software\curveshow" >/dev/null 2>&1'
+  check "uninstall /S: the screensaver before is back: $(value "$desktop_key" SCRNSAVE.EXE), $(value "$desktop_key" ScreenSaveActive)" \
+    '[ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ] &&
+     [ "$(value "$desktop_key" ScreenSaveActive)" = 0 ]'
+  wineserver -k 2>/dev/null
+  export WINEPREFIX=$build/wine
+else
+  fail "no installer at $setup (scripts/build-windows makes it)"
+fi
 
 no_leftovers "after every run"
 report

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/saver_settings.h"
+
 namespace curveshow {
 
 void Complain(const std::string& message) {
@@ -63,10 +65,7 @@ int Main(int argc, char** argv) {
   if (options.help) return Print(UsageText(), "help");
   if (options.version) return Print(std::string(kVersionLine) + "\n", "version");
   if (options.saver == Options::Saver::kPassword) return kExitOk;  // nothing to set
-  if (options.saver == Options::Saver::kConfigure) {
-    ShowNoSettingsMessage(options.saver_window);
-    return kExitOk;
-  }
+  if (options.saver == Options::Saver::kConfigure) return ConfigureScreensaver(options.saver_window);
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 

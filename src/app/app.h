@@ -7,10 +7,6 @@
 
 namespace curveshow {
 
-// Tells the user, in a message box owned by that window (0: none), that the
-// show has no settings, with its version.
-void ShowNoSettingsMessage(std::uint64_t owner_window);
-
 // Plays the show with no window; returns the exit status.
 int RunHeadless(const Options& options);
 

@@ -215,7 +215,7 @@ constexpr OptionSpec kOptions[] = {
        return SetPath(&s.o.contact_sheet_path, spelled, value);
      }},
     {"/s, /p HWND, /c, /a", "", "", Takes::kWindowsSaver, kBuildWindows,
-     "as a Windows screensaver: the show on every monitor, the preview, the settings (there are none), the password",
+     "as a Windows screensaver: the show on every monitor, the preview, the settings dialog, the password",
      nullptr},
     {"--version", "", "", Takes::kNothing, kBuildAll, "print the version and exit",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.version); }},

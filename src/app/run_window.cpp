@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/exit_status.h"
 #include "app/log_output.h"
+#include "app/saver_settings.h"
 #include "app/window_plan.h"
 #include "platform/window_system.h"
 #include "window/frm_main.h"
@@ -25,14 +26,13 @@ extern "C" void OnStop(int) { g_stop = 1; }
 
 }  // namespace
 
-void ShowNoSettingsMessage(std::uint64_t owner_window) {
-  const std::string text = std::string("The curve show has no settings to change.\n\nVersion ") +
-                           (kVersionLine + std::string_view("curveshow ").size());
-  // Without a box to show it in, it is said on the terminal.
-  if (!MakeWindowBackend()->ShowMessage(owner_window, "curveshow", text)) std::printf("curveshow: %s\n", text.c_str());
-}
-
-int RunWindow(const Options& options) {
+int RunWindow(const Options& given) {
+  // Windows' screensaver runs take the user's stored settings; the plain
+  // program takes only its command line.
+  Options options = given;
+  if (options.saver == Options::Saver::kShow || options.saver == Options::Saver::kPreview) {
+    ApplySaverValues(ReadSaverValues(), &options);
+  }
   // Ctrl-C and SIGTERM end the show as a close request does, from the very
   // start: a daemon may end its hack while the window is still being made.
   std::signal(SIGINT, OnStop);

@@ -36,15 +36,15 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     }
   }
   if (options.saver == Options::Saver::kShow) {
-    s.monitors = Monitors::kEach;
+    s.monitors = options.monitors.value_or(Monitors::kEach);
     s.screensaver = true;
   } else if (options.saver == Options::Saver::kPreview) {
     s.full_screen = false;
     s.preview_parent = options.saver_window;
   }
   // A daemon's window and a preview play until they are told to stop; a
-  // looping show until its user comes back.
-  const bool forever = s.foreign || s.preview_parent != 0 || options.loop;
+  // looping show and Windows' screensaver until their user comes back.
+  const bool forever = s.foreign || s.preview_parent != 0 || options.loop || s.screensaver;
   plan.mode = forever ? ShowMode::kForever : ShowMode::kOnce;
   return plan;
 }

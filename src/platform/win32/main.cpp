@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/entry.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/resource.h"
 #include "platform/win32/text.h"
 
 namespace curveshow {
@@ -74,11 +77,115 @@ class PipeReader {
   std::size_t total_ = 0;
 };
 
+// The box that stands in for a console: the text in a fixed-width font, so
+// that --help's columns line up, in a box sized to the text but never larger
+// than most of the screen; what does not fit scrolls. (A message box grows
+// with its text until its OK button falls off the screen.)
+struct MessageText {
+  std::wstring text;
+  HFONT font = nullptr;
+};
+
+INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* shown = reinterpret_cast<MessageText*>(lparam);
+      const HWND edit = GetDlgItem(dialog, IDC_MESSAGE_TEXT);
+      const HWND ok = GetDlgItem(dialog, IDOK);
+      // As tall as the dialog's own font, which follows the display's DPI.
+      LOGFONTW look{};
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof look, &look);
+      LOGFONTW fixed{};
+      fixed.lfHeight = look.lfHeight ? look.lfHeight : -13;
+      fixed.lfCharSet = DEFAULT_CHARSET;
+      fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+      wcscpy(fixed.lfFaceName, L"Consolas");
+      shown->font = CreateFontIndirectW(&fixed);
+      if (shown->font) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shown->font), FALSE);
+      SetWindowTextW(edit, shown->text.c_str());
+
+      // The text's size in that font.
+      const HDC dc = GetDC(edit);
+      const HGDIOBJ old = SelectObject(dc, shown->font ? shown->font : GetStockObject(ANSI_FIXED_FONT));
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(dc, &metrics);
+      int text_width = 0, lines = 0;
+      for (std::size_t at = 0; at <= shown->text.size();) {
+        std::size_t end = shown->text.find(L"\r\n", at);
+        if (end == std::wstring::npos) end = shown->text.size();
+        SIZE size{};
+        GetTextExtentPoint32W(dc, shown->text.c_str() + at, static_cast<int>(end - at), &size);
+        text_width = std::max<int>(text_width, size.cx);
+        ++lines;
+        at = end + 2;
+      }
+      SelectObject(dc, old);
+      ReleaseDC(edit, dc);
+
+      // Margins as the dialog's template has them, in pixels.
+      RECT margins{7, 7, 0, 0};
+      MapDialogRect(dialog, &margins);
+      const int margin_x = static_cast<int>(margins.left), margin_y = static_cast<int>(margins.top);
+      RECT button{};
+      GetWindowRect(ok, &button);
+      const int button_width = button.right - button.left, button_height = button.bottom - button.top;
+      const int frame = 2 * GetSystemMetrics(SM_CXEDGE) + metrics.tmAveCharWidth;
+      const int edit_width = text_width + frame + GetSystemMetrics(SM_CXVSCROLL);
+      const int edit_height = lines * metrics.tmHeight + frame + GetSystemMetrics(SM_CYHSCROLL);
+
+      // The dialog's frame around an inside of that size, cut to the work
+      // area of the monitor under the pointer.
+      POINT pointer{};
+      GetCursorPos(&pointer);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor);
+      const RECT work = monitor.rcWork;
+      RECT outer{0, 0, 0, 0}, inner{};
+      GetWindowRect(dialog, &outer);
+      GetClientRect(dialog, &inner);
+      const int chrome_x = (outer.right - outer.left) - inner.right;
+      const int chrome_y = (outer.bottom - outer.top) - inner.bottom;
+      const int max_width = (work.right - work.left) * 9 / 10, max_height = (work.bottom - work.top) * 9 / 10;
+      const int width = std::clamp(edit_width + 2 * margin_x + chrome_x, 3 * button_width, max_width);
+      const int height = std::min(edit_height + 3 * margin_y + button_height + chrome_y, max_height);
+      const int inside_width = width - chrome_x, inside_height = height - chrome_y;
+      MoveWindow(edit, margin_x, margin_y, inside_width - 2 * margin_x, inside_height - 3 * margin_y - button_height,
+                 FALSE);
+      MoveWindow(ok, inside_width - margin_x - button_width, inside_height - margin_y - button_height, button_width,
+                 button_height, FALSE);
+      MoveWindow(dialog, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, width, height, FALSE);
+      SetForegroundWindow(dialog);
+      SetFocus(ok);  // Enter or Esc dismisses it at once
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      break;
+    default: break;
+  }
+  return FALSE;
+}
+
 void ShowMessageBox(std::string text, DWORD status) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  const std::wstring wide = Widen(text);
-  const UINT icon = status == kExitOk ? MB_ICONINFORMATION : MB_ICONERROR;
-  MessageBoxW(nullptr, wide.c_str(), L"curveshow", MB_OK | icon | MB_SETFOREGROUND);
+  std::string lines;  // an edit control breaks lines at "\r\n" only
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  MessageText shown{Widen(lines)};
+  if (DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MESSAGE), nullptr, MessageProc,
+                      reinterpret_cast<LPARAM>(&shown)) <= 0) {
+    // Without the box, the system's own, however tall.
+    MessageBoxW(nullptr, shown.text.c_str(), L"curveshow",
+                MB_OK | (status == kExitOk ? MB_ICONINFORMATION : MB_ICONERROR) | MB_SETFOREGROUND);
+  }
+  if (shown.font) DeleteObject(shown.font);
 }
 
 // An inheritable copy of one of this copy's standard handles, or null.
@@ -168,7 +275,10 @@ bool RunSecondCopy(DWORD* status) {
   std::string text = err_pipe.Text();
   const std::string out = out_pipe.Text();
   if (!out.empty()) text += (text.empty() ? "" : "\n") + out;
-  if (!text.empty()) ShowMessageBox(text, *status);
+  if (!text.empty()) {
+    BecomeDpiAware();
+    ShowMessageBox(text, *status);
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/dpi.h"
 #include "platform/win32/text.h"
 #include "platform/window_system.h"
 #include "window/desktop_layout.h"
@@ -26,6 +27,10 @@ constexpr wchar_t kWindowClass[] = L"curveshow.FrmMain";
 // newer systems only, and the program falls back without them.
 const auto kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
 constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+
+// GUID_CONSOLE_DISPLAY_STATE: the display of the console session going off,
+// on or dim.
+constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
 std::string LastError() {
   const DWORD code = GetLastError();
@@ -41,28 +46,19 @@ std::string LastError() {
   return message;
 }
 
-// Drawing sizes are physical pixels: without this, Windows would report a
-// scaled-down screen and stretch the picture, blurring every one-pixel line.
-// The per-monitor mode came with Windows 10 1703, so it is looked up rather
-// than linked; older systems get the system-wide mode of Vista.
-void BecomeDpiAware() {
-  using SetContext = BOOL(WINAPI*)(HANDLE);
-  if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-    const auto set_context =
-        reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
-    if (set_context && set_context(kPerMonitorAwareV2)) return;
-  }
-  SetProcessDPIAware();
-}
-
-// Every monitor of the desktop, and one window over all of them. Monitors
-// left of or above the primary one have negative coordinates.
+// Every monitor of the desktop, the primary one first, and one window over
+// all of them. Monitors left of or above the primary one have negative
+// coordinates.
 DesktopLayout LayOutMonitors() {
   std::vector<Rect> monitors;
   EnumDisplayMonitors(
       nullptr, nullptr,
-      [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
-        reinterpret_cast<std::vector<Rect>*>(data)->push_back({r->left, r->top, r->right, r->bottom});
+      [](HMONITOR monitor, HDC, LPRECT r, LPARAM data) -> BOOL {
+        auto& list = *reinterpret_cast<std::vector<Rect>*>(data);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        const bool primary = GetMonitorInfoW(monitor, &info) && (info.dwFlags & MONITORINFOF_PRIMARY);
+        list.insert(primary ? list.begin() : list.end(), Rect{r->left, r->top, r->right, r->bottom});
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&monitors));
@@ -85,10 +81,13 @@ class Win32Backend final : public WindowBackend {
       destroying_ = true;
       DestroyWindow(window_);
     }
+    if (owner_) DestroyWindow(owner_);
     if (class_registered_) UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
     if (timer_) CloseHandle(timer_);
     if (coarse_timer_period_) timeEndPeriod(1);
     if (!pointer_visible_) ShowPointer(true);
+    if (display_notification_) UnregisterPowerSettingNotification(display_notification_);
+    if (keeping_display_awake_) SetThreadExecutionState(ES_CONTINUOUS);  // the display may sleep again
   }
 
   bool Create(const WindowSettings& settings, std::string* error) override {
@@ -101,6 +100,7 @@ class Win32Backend final : public WindowBackend {
       *error = "no preview window " + std::to_string(settings.preview_parent) + " to draw in";
       return false;
     }
+    settings_ = settings;
     BecomeDpiAware();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
 
@@ -134,26 +134,17 @@ class Win32Backend final : public WindowBackend {
       GetClientRect(preview_parent_, &inside);
       width = std::max<int>(inside.right, 1);
       height = std::max<int>(inside.bottom, 1);
-    } else if (settings.full_screen && settings.monitors != Monitors::kOne) {
-      ex_style |= WS_EX_TOPMOST;  // one window over every monitor and task bar
-      const DesktopLayout layout = LayOutMonitors();
-      monitors_ = layout.monitors;
-      x = layout.window.left;
-      y = layout.window.top;
-      width = layout.window.right - layout.window.left;
-      height = layout.window.bottom - layout.window.top;
     } else if (settings.full_screen) {
-      // The whole monitor, task bar included.
-      MONITORINFO info{};
-      info.cbSize = sizeof info;
-      if (!GetMonitorInfoW(monitor_, &info)) {
+      if (settings.monitors != Monitors::kOne) ex_style |= WS_EX_TOPMOST;  // over every monitor and task bar
+      const RECT place = FullScreenPlace();
+      if (place.right <= place.left) {
         *error = "cannot find the monitor to play on: " + LastError();
         return false;
       }
-      x = info.rcMonitor.left;
-      y = info.rcMonitor.top;
-      width = info.rcMonitor.right - info.rcMonitor.left;
-      height = info.rcMonitor.bottom - info.rcMonitor.top;
+      x = place.left;
+      y = place.top;
+      width = place.right - place.left;
+      height = place.bottom - place.top;
     } else {
       // An ordinary window whose inside is the size asked for; its frame is
       // fixed, since the drawing area keeps its size for the whole show.
@@ -166,9 +157,19 @@ class Win32Backend final : public WindowBackend {
       height = frame.bottom - frame.top;
     }
 
+    // A full-screen window is owned by a hidden one of ours: an owned
+    // window has no task-bar button either, and window managers that run
+    // wine's windows (openbox) give the keyboard to an owned popup, which
+    // they take for a dialog, but not to a bare one that skips the task bar.
+    HWND parent = preview_parent_;
+    if (settings.full_screen && !preview_parent_) {
+      owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"curveshow", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               instance, nullptr);
+      parent = owner_;
+    }
     const std::wstring caption = Widen(settings.caption);
-    window_ = CreateWindowExW(ex_style, kWindowClass, caption.c_str(), style, x, y, width, height, preview_parent_,
-                              nullptr, instance, this);
+    window_ = CreateWindowExW(ex_style, kWindowClass, caption.c_str(), style, x, y, width, height, parent, nullptr,
+                              instance, this);
     if (!window_) {
       *error = "cannot open a window: " + LastError();
       return false;
@@ -176,15 +177,28 @@ class Win32Backend final : public WindowBackend {
     dc_ = GetDC(window_);
     if (!settings.full_screen) monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
     OpenTimer();
+    if (!preview_parent_) {
+      display_notification_ =
+          RegisterPowerSettingNotification(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+    }
     return true;
   }
 
   void Show() override {
     ShowWindow(window_, SW_SHOW);
-    // A preview is part of the settings dialog, which keeps the focus.
-    if (!preview_parent_) SetForegroundWindow(window_);
+    // A preview is part of the settings dialog, which keeps the focus; the
+    // show's own window takes the foreground and the keyboard, or a key
+    // would go to whatever window had them before.
+    if (!preview_parent_) {
+      SetForegroundWindow(window_);
+      SetActiveWindow(window_);
+      SetFocus(window_);
+    }
     UpdateWindow(window_);
     GetCursorPos(&pointer_);  // moves are counted from here
+    if (settings_.keep_display_awake) {
+      keeping_display_awake_ = SetThreadExecutionState(ES_DISPLAY_REQUIRED | ES_CONTINUOUS) != 0;
+    }
   }
 
   void DrawingSize(int* width, int* height) const override {
@@ -340,7 +354,42 @@ class Win32Backend final : public WindowBackend {
         events_.push_back({WindowEvent::Kind::kExposed});
         return 0;
       }
+      case WM_SYSCOMMAND:
+        // While saving, Windows' own idea of starting the screensaver would
+        // start another copy over this one. Monitor power is left alone.
+        if (settings_.screensaver && (wparam & 0xFFF0) == SC_SCREENSAVE) return 0;
+        break;
+      case WM_DISPLAYCHANGE:
+        // Monitors came, went or changed their size: the window is laid over
+        // the new desktop first, so that the show lays out again for it.
+        if (settings_.full_screen && !preview_parent_) {
+          const RECT place = FullScreenPlace();
+          if (place.right > place.left) {
+            SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+          }
+          // Over one monitor, the new size is only a resize, which the plain
+          // show lives through with its picture; over every monitor, the
+          // panes change, and the shows start again.
+          if (settings_.monitors != Monitors::kOne) events_.push_back({WindowEvent::Kind::kDisplayChanged});
+        }
+        break;
+      case WM_POWERBROADCAST:
+        if (wparam == PBT_POWERSETTINGCHANGE) {
+          const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lparam);
+          if (setting && IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) &&
+              setting->DataLength >= sizeof(DWORD)) {
+            DWORD state = 0;
+            std::memcpy(&state, setting->Data, sizeof state);
+            display_off_ = state == 0;  // 1 is on, 2 dimmed (still seen)
+            ReportVisibility();
+          }
+          return TRUE;
+        }
+        break;
       case WM_SIZE:
+        minimised_ = wparam == SIZE_MINIMIZED;
+        ReportVisibility();
         if (bits_ && wparam != SIZE_MINIMIZED) {
           RECT client{};
           GetClientRect(window, &client);
@@ -354,6 +403,30 @@ class Win32Backend final : public WindowBackend {
       default: break;
     }
     return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  // Where a full-screen window goes: over every monitor, or over the whole of
+  // the one it plays on (task bar included); empty if there is none.
+  RECT FullScreenPlace() {
+    if (settings_.monitors != Monitors::kOne) {
+      const DesktopLayout layout = LayOutMonitors();
+      monitors_ = layout.monitors;
+      return {layout.window.left, layout.window.top, layout.window.right, layout.window.bottom};
+    }
+    if (window_) monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor_, &info)) return {};
+    return info.rcMonitor;
+  }
+
+  // Minimised or with its display off, nobody sees the window; either
+  // ending, it may be seen again.
+  void ReportVisibility() {
+    const bool hidden = minimised_ || display_off_;
+    if (hidden == reported_hidden_) return;
+    reported_hidden_ = hidden;
+    events_.push_back({hidden ? WindowEvent::Kind::kHidden : WindowEvent::Kind::kShown});
   }
 
   // A top-down 32-bit DIB the size of the window's inside, black to start.
@@ -408,8 +481,15 @@ class Win32Backend final : public WindowBackend {
     timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
   }
 
+  WindowSettings settings_;
   HWND window_ = nullptr;
   HWND preview_parent_ = nullptr;
+  HWND owner_ = nullptr;  // hidden; owns a full-screen window
+  HPOWERNOTIFY display_notification_ = nullptr;
+  bool keeping_display_awake_ = false;
+  bool minimised_ = false;
+  bool display_off_ = false;
+  bool reported_hidden_ = false;
   bool destroying_ = false;  // the window goes because we close it
   HDC dc_ = nullptr;
   HMONITOR monitor_ = nullptr;
@@ -429,6 +509,20 @@ class Win32Backend final : public WindowBackend {
 };
 
 }  // namespace
+
+// Drawing sizes are physical pixels: without this, Windows would report a
+// scaled-down screen and stretch the picture, blurring every one-pixel line.
+// The per-monitor mode came with Windows 10 1703, so it is looked up rather
+// than linked; older systems get the system-wide mode of Vista.
+void BecomeDpiAware() {
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+    const auto set_context =
+        reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    if (set_context && set_context(kPerMonitorAwareV2)) return;
+  }
+  SetProcessDPIAware();
+}
 
 std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) { return std::make_unique<Win32Backend>(); }
 

@@ -1,0 +1,18 @@
+// Systems without a per-user settings store or a settings dialog: nothing
+// is kept, and /c says so.
+#include "platform/saver_store.h"
+
+namespace curveshow {
+
+StoredSaverValues ReadSaverValues() { return {}; }
+
+bool WriteSaverValues(const std::string&, const std::string&, std::uint32_t, std::string* error) {
+  *error = "this build keeps no screensaver settings";
+  return false;
+}
+
+DialogAnswer EditSaverSettings(std::uint64_t, const SaverDialogSpec&, SaverChoices*) {
+  return DialogAnswer::kUnavailable;
+}
+
+}  // namespace curveshow
