@@ -1,130 +1,28 @@
 #include "window/frm_main.h"
 
-#include "show/pace.h"
-#include "window/desktop_layout.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
-
 #include <map>
+#include <optional>
 #include <vector>
+
+#include "show/pace.h"
+#include "support/fake_window.h"
+#include "window/desktop_layout.h"
 
 namespace curveshow {
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
-using Clock = std::chrono::steady_clock;
-
-// A window system in virtual time: blocking moves the clock on, and events
-// arrive when the clock passes the time they were scheduled for.
-class FakeBackend final : public WindowBackend {
- public:
-  bool Create(const WindowSettings& s, std::string*) override {
-    settings = s;
-    return true;
-  }
-  void Show() override { shown = true; }
-  void DrawingSize(int* w, int* h) const override {
-    *w = width;
-    *h = height;
-  }
-  std::vector<Rect> Monitors() const override {
-    return monitors.empty() ? WindowBackend::Monitors() : monitors;
-  }
-  void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
-  WindowImage Image() override {
-    image.assign(static_cast<std::size_t>(width) * height, 0x123456);  // not black: a new image need not be
-    return {image.data(), width, height, width};
-  }
-  void Present(std::span<const Rect> areas) override {
-    ++presents;
-    present_times.push_back(Elapsed());
-    last_area = areas.back();
-    black_after_last_present = true;
-    for (const Rect& area : areas)
-      for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-          if (At(x, y) != kBlack) black_after_last_present = false;
-  }
-  // The colour on the screen: the image holds 0x00RRGGBB.
-  Colour At(int x, int y) const { return SwapRedBlue(image[static_cast<std::size_t>(y) * width + x]); }
-  void PollEvents(std::vector<WindowEvent>* events) override {
-    ++polls;
-    poll_times.push_back(Elapsed());
-    while (!scheduled.empty() && scheduled.begin()->first <= now) {
-      events->push_back(scheduled.begin()->second);
-      scheduled.erase(scheduled.begin());
-    }
-  }
-  double RefreshRate() const override { return 60; }
-  void Block(nanoseconds d) override {
-    now += d;
-    if (d >= milliseconds(100)) long_blocks.push_back(d);
-  }
-  Clock::time_point Now() const override { return now; }
-
-  void At(double seconds, WindowEvent event) {
-    scheduled.emplace(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-                      event);
-  }
-  double Elapsed() const { return std::chrono::duration<double>(now - start).count(); }
-
-  WindowSettings settings;
-  int width = 64;
-  int height = 48;
-  std::vector<Rect> monitors;
-  std::vector<std::uint32_t> image;
-  bool shown = false;
-  std::vector<bool> pointer_calls;
-  int presents = 0;
-  std::vector<double> present_times;
-  std::vector<double> poll_times;
-  int polls = 0;
-  Rect last_area;
-  bool black_after_last_present = false;
-  std::vector<nanoseconds> long_blocks;
-  Clock::time_point start = Clock::now();
-  Clock::time_point now = start;
-  std::multimap<Clock::time_point, WindowEvent> scheduled;
-};
-
-// Counts what the show draws, scene by scene.
-class Counter final : public Surface {
- public:
-  explicit Counter(Surface& inner) : inner_(inner) {}
-  void Cls() override { inner_.Cls(); }
-  void Line(int x0, int y0, int x1, int y1, Colour c) override {
-    ++drawn[scene];
-    inner_.Line(x0, y0, x1, y1, c);
-  }
-  void SetPixel(int x, int y, Colour c) override {
-    ++drawn[scene];
-    inner_.SetPixel(x, y, c);
-  }
-  float ScaleWidth() const override { return inner_.ScaleWidth(); }
-  float ScaleHeight() const override { return inner_.ScaleHeight(); }
-  bool DoEvents() override { return inner_.DoEvents(); }
-  void Sleep(int ms) override { inner_.Sleep(ms); }
-  void SceneStarting(int s) override { scene = s; }
-  void ShowEnded() override { inner_.ShowEnded(); }
-
-  int scene = 0;
-  std::map<int, long long> drawn;
-
- private:
-  Surface& inner_;
-};
 
 TEST(ShowWindow, LoadHidesThePointerAndAClickUnloadsAndShowsItAgain) {
   using Kind = WindowEvent::Kind;
   for (Kind kind : {Kind::kClick, Kind::kKeyPress, Kind::kClose}) {
     FakeBackend backend;
     FrmMain form(backend, WindowSettings{}, 1);
-    std::string error;
-    ASSERT_TRUE(form.Create(&error));
+    ASSERT_TRUE(Created(form));
     backend.At(2.0, {kind});
     const ShowOutcome outcome = form.Load();
     EXPECT_EQ(outcome.result, StepResult::kStopped);
@@ -141,8 +39,7 @@ TEST(ShowWindow, LoadHidesThePointerAndAClickUnloadsAndShowsItAgain) {
 TEST(ShowWindow, ThePumpTalksToTheWindowSystemOncePerFrameNotPerStep) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(1.0, {WindowEvent::Kind::kClick});
   form.Load();
   EXPECT_NEAR(backend.polls, 60, 2);
@@ -155,8 +52,7 @@ TEST(ShowWindow, SpeedScalesThePace) {
   for (double speed : {0.5, 4.0}) {
     FakeBackend backend;
     FrmMain form(backend, WindowSettings{}, speed);
-    std::string error;
-    ASSERT_TRUE(form.Create(&error));
+    ASSERT_TRUE(Created(form));
     backend.At(1.5, {WindowEvent::Kind::kKeyPress});
     form.Load();
     EXPECT_NEAR(static_cast<double>(form.Stats().steps), 1.5 * speed * kStepsPerSecond,
@@ -171,8 +67,7 @@ TEST(ShowWindow, SpeedScalesThePace) {
 TEST(ShowWindow, AClickDuringThePauseEndsTheShowAtTheFirstStepAfterIt) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   std::optional<Counter> counter;
   // Scenes 1 and 2 take 502,560 and 199,836 steps: 14.05 s of show.
   backend.At(14.2, {WindowEvent::Kind::kClick});
@@ -188,8 +83,7 @@ TEST(ShowWindow, AClickDuringThePauseEndsTheShowAtTheFirstStepAfterIt) {
 TEST(ShowWindow, UnpacedTheShowRunsToItsEndAndLeavesTheWindowBlack) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{.full_screen = false, .width = 64, .height = 48}, 0);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   const ShowOutcome outcome = form.Load();
   EXPECT_EQ(outcome.result, StepResult::kEnded);
   EXPECT_TRUE(backend.black_after_last_present);
@@ -206,8 +100,7 @@ TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
   backend.height = 600;
   backend.monitors = {{0, 0, 800, 600}, {800, 60, 1440, 540}};
   FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(0.2, {WindowEvent::Kind::kClick});
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
   // scene 1 starts at (cx + cx / 6 + cx / 3, cy) on each monitor
@@ -224,8 +117,7 @@ TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
 TEST(ShowWindow, AForeignWindowTakesNoInputAndTheShowStartsAgain) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{.full_screen = false, .foreign = true}, 0, ShowMode::kForever);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(0.0, {WindowEvent::Kind::kClick});
   backend.At(0.0, {WindowEvent::Kind::kKeyPress});
   backend.At(3.0, {WindowEvent::Kind::kClose});  // as SIGTERM arrives
@@ -243,8 +135,7 @@ TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {
   backend.height = 240;
   FrmMain form(backend, WindowSettings{}, 1);
   form.ShowFrameRate();
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(1.2, {WindowEvent::Kind::kClick});
   form.Load();
   int lit = 0;
@@ -292,8 +183,7 @@ class ImageBackend final : public WindowBackend {
 TEST(ShowWindow, AResizedWindowKeepsThePlainShowsPicture) {
   ImageBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
   EXPECT_EQ(form.picture().width(), 50);
   EXPECT_EQ(form.picture().height(), 70);
@@ -327,8 +217,7 @@ TEST(ShowWindow, AsAScreensaverARealMouseMoveOrLostFocusEndsTheShow) {
   for (const auto& c : cases) {
     FakeBackend backend;
     FrmMain form(backend, WindowSettings{.screensaver = c.screensaver}, 0);
-    std::string error;
-    ASSERT_TRUE(form.Create(&error));
+    ASSERT_TRUE(Created(form));
     for (const WindowEvent& event : c.events) backend.At(0, event);
     EXPECT_EQ(form.Load({}, 1).result, c.result) << c.name;
   }
@@ -339,8 +228,7 @@ TEST(ShowWindow, AsAScreensaverARealMouseMoveOrLostFocusEndsTheShow) {
 TEST(ShowWindow, ThePreviewPlaysUntilItsParentGoes) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{.full_screen = false, .preview_parent = 42}, 0, ShowMode::kForever);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(0, {WindowEvent::Kind::kClick});
   backend.At(0, {WindowEvent::Kind::kKeyPress});
   backend.At(2.0, {WindowEvent::Kind::kClose});
@@ -370,8 +258,7 @@ TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
   backend.height = layout.window.bottom - layout.window.top;
   backend.monitors = layout.monitors;
   FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach, .screensaver = true}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(0.1, {WindowEvent::Kind::kPointerMoved, 10, 10});
   EXPECT_EQ(form.Load().result, StepResult::kStopped);
   EXPECT_EQ(backend.At(1280 + 1920 / 2 + 480, 200 + 540), kRed);  // (cx + cx / 6 + cx / 3, cy)
@@ -385,8 +272,7 @@ TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
 TEST(ShowWindow, AHiddenWindowPresentsNothingAndCatchesUpWhenShown) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(1.0, {WindowEvent::Kind::kHidden});
   backend.At(4.0, {WindowEvent::Kind::kShown});
   backend.At(4.5, {WindowEvent::Kind::kClick});
@@ -407,8 +293,7 @@ TEST(ShowWindow, AFrameRateCapsThePresents) {
   for (int cap : {0, 20}) {
     FakeBackend backend;  // a 60 Hz display
     FrmMain form(backend, WindowSettings{.frame_rate = cap}, 1);
-    std::string error;
-    ASSERT_TRUE(form.Create(&error));
+    ASSERT_TRUE(Created(form));
     backend.At(2.0, {WindowEvent::Kind::kClick});
     form.Load();
     EXPECT_NEAR(backend.polls, 2 * (cap ? cap : 60), 2) << cap;
@@ -420,8 +305,7 @@ TEST(ShowWindow, AFrameRateCapsThePresents) {
 TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   backend.At(0.5, {WindowEvent::Kind::kExposed});
   backend.At(0.5, {WindowEvent::Kind::kClick});
   form.Load();
@@ -451,8 +335,7 @@ TEST(ShowWindow, SpanAndPrimaryLayOutADesktopWithNegativeOrigins) {
     backend.height = layout.window.height();
     backend.monitors = layout.monitors;
     FrmMain form(backend, WindowSettings{.monitors = c.monitors, .screensaver = true}, 1, ShowMode::kForever);
-    std::string error;
-    ASSERT_TRUE(form.Create(&error));
+    ASSERT_TRUE(Created(form));
     backend.At(0.1, {WindowEvent::Kind::kClick});
     EXPECT_EQ(form.Load().result, StepResult::kStopped);
     EXPECT_EQ(backend.At(c.red_x, c.red_y), kRed) << static_cast<int>(c.monitors);
@@ -511,8 +394,7 @@ TEST(ShowWindow, ADisplayChangeWhileSavingRestartsTheShowsAndKeepsSaving) {
   backend.height = 600;
   backend.monitors = {{640, 60, 1440, 600}, {0, 0, 640, 480}};  // the primary one first
   FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach, .screensaver = true}, 1, ShowMode::kForever);
-  std::string error;
-  ASSERT_TRUE(form.Create(&error));
+  ASSERT_TRUE(Created(form));
   fake.At(5.0, {WindowEvent::Kind::kDisplayChanged});
   fake.At(5.0, {WindowEvent::Kind::kPointerMoved, 0, 0});  // the window moved under a pointer that did not
   fake.At(5.5, {WindowEvent::Kind::kClick});
@@ -529,7 +411,7 @@ TEST(ShowWindow, ADisplayChangeWhileSavingRestartsTheShowsAndKeepsSaving) {
   through.width = 800;
   through.height = 540;
   FrmMain reference(through, WindowSettings{}, 1);
-  ASSERT_TRUE(reference.Create(&error));
+  ASSERT_TRUE(Created(reference));
   through.At(5.5, {WindowEvent::Kind::kClick});
   reference.Load();
   const auto lit = [](auto&& at) {

@@ -14,7 +14,6 @@ x11_probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
 exe=$build/curveshow.exe
 probe=$build/win_probe.exe
-work=$(mktemp -d)
 . "$here/harness.sh"
 check() { if eval "$2"; then pass; else fail "$1"; fi; }
 # The program as the harness runs it: under wine, with stderr's Windows line
@@ -30,19 +29,14 @@ windows_program() {
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A private X server of 1024x768, as for the Linux window tests: the show's
 # centre is (512, 384) and scene 1's first segment starts at (768, 384).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb -screen 0 1024x768x24
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
   [ -n "${parent:-}" ] && kill "$parent" 2>/dev/null
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   wineserver -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || { echo "windows_test.sh: cannot make a wine prefix"; exit 1; }
 fi
