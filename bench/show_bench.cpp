@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "show/curve_show.h"
 #include "render/canvas.h"
 #include "render/draw_log.h"
 #include "render/headless_surface.h"
+#include "show/curve_show.h"
 #include "support/shows.h"
 
 namespace curveshow {

@@ -23,10 +23,15 @@ std::vector<std::string> Picture(const Canvas& c) {
   return rows;
 }
 
-struct Segment { int x0, y0, x1, y1; };
+struct Segment {
+  int x0, y0, x1, y1;
+};
 
 TEST(Canvas, SegmentsAreSolidWithBothEndPointsSet) {
-  struct Case { Segment s; std::vector<std::string> picture; };
+  struct Case {
+    Segment s;
+    std::vector<std::string> picture;
+  };
   const Case cases[] = {
       {{1, 1, 5, 1}, {"......", ".#####", "......", "......"}},
       {{4, 3, 4, 0}, {"....#.", "....#.", "....#.", "....#."}},
@@ -38,8 +43,7 @@ TEST(Canvas, SegmentsAreSolidWithBothEndPointsSet) {
   for (const auto& c : cases) {
     Canvas canvas(6, 4);
     canvas.Line(c.s.x0, c.s.y0, c.s.x1, c.s.y1, kInk);
-    EXPECT_EQ(Picture(canvas), c.picture)
-        << "(" << c.s.x0 << "," << c.s.y0 << ")-(" << c.s.x1 << "," << c.s.y1 << ")";
+    EXPECT_EQ(Picture(canvas), c.picture) << "(" << c.s.x0 << "," << c.s.y0 << ")-(" << c.s.x1 << "," << c.s.y1 << ")";
   }
 }
 
@@ -83,8 +87,8 @@ TEST(Canvas, AViewIsACanvasOfItsOwn) {
       for (int x = 0; x < 70; ++x) {
         const bool inside = x >= view.left && x < view.right && y >= view.top && y < view.bottom;
         const Colour want = inside ? own.At(x - view.left, y - view.top) : 0;
-        ASSERT_EQ(shared.At(x, y), want)
-            << "(" << s.x0 << "," << s.y0 << ")-(" << s.x1 << "," << s.y1 << ") at " << x << "," << y;
+        ASSERT_EQ(shared.At(x, y), want) << "(" << s.x0 << "," << s.y0 << ")-(" << s.x1 << "," << s.y1 << ") at " << x
+                                         << "," << y;
       }
     }
   }
@@ -102,8 +106,8 @@ TEST(Canvas, FarAwaySegmentsAreClippedWithoutSteppingThroughThem) {
   canvas.Line(-2000000000, 2, 2000000000, 2, kInk);
   canvas.Line(-2147483647, -2147483647, 2147483647, 2147483647, kInk);
   canvas.Line(2147483647, -5, 2147483647, 100, kInk);  // wholly outside
-  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{
-                                 "#.......", ".#......", "########", "...#....", "....#...", ".....#.."}));
+  EXPECT_EQ(Picture(canvas),
+            (std::vector<std::string>{"#.......", ".#......", "########", "...#....", "....#...", ".....#.."}));
 }
 
 // Laid over a window's image, a canvas keeps pixels in the screen's order
@@ -180,7 +184,8 @@ TEST(Canvas, HeldCallsAreDrawnBeforeAnyoneLooks) {
   direct.TakeDirty();  // its black start counts as a change
   const auto same = [&](int call) {
     for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) ASSERT_EQ(held.At(x, y), direct.At(x, y)) << "call " << call << " at " << x << "," << y;
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(held.At(x, y), direct.At(x, y)) << "call " << call << " at " << x << "," << y;
     }
   };
   // Runs of up to two batches' worth of drawing, each followed by one look.
@@ -210,7 +215,8 @@ TEST(Canvas, HeldCallsAreDrawnBeforeAnyoneLooks) {
     switch (round % 4) {
       case 0: {
         const Rect a = held.TakeDirty(), b = direct.TakeDirty();
-        ASSERT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << "call " << call;
+        ASSERT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+            << "call " << call;
         break;
       }
       case 1: {

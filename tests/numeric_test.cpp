@@ -34,11 +34,25 @@ struct ConversionCase {
 
 TEST(NumericRules, Int32RoundsHalfToEvenAndFaultsOutOfRange) {
   const ConversionCase cases[] = {
-      {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {-0.5, 0}, {1.5, 2},
-      {2.4999999999999996, 2}, {2.5000000000000004, 3}, {-0.0, 0},
-      {2147483647.0, 2147483647}, {2147483647.49, 2147483647}, {2147483647.5, std::nullopt},
-      {-2147483648.5, -2147483648LL}, {-2147483649.0, std::nullopt},
-      {1e300, std::nullopt}, {-1e300, std::nullopt}, {kInf, std::nullopt}, {kNaN, std::nullopt},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {-3.5, -4},
+      {0.5, 0},
+      {-0.5, 0},
+      {1.5, 2},
+      {2.4999999999999996, 2},
+      {2.5000000000000004, 3},
+      {-0.0, 0},
+      {2147483647.0, 2147483647},
+      {2147483647.49, 2147483647},
+      {2147483647.5, std::nullopt},
+      {-2147483648.5, -2147483648LL},
+      {-2147483649.0, std::nullopt},
+      {1e300, std::nullopt},
+      {-1e300, std::nullopt},
+      {kInf, std::nullopt},
+      {kNaN, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Converted(ToInt32, c.input), c.expected) << "int32(" << c.input << ")";
@@ -47,8 +61,11 @@ TEST(NumericRules, Int32RoundsHalfToEvenAndFaultsOutOfRange) {
 
 TEST(NumericRules, Int16RoundsHalfToEvenAndFaultsOutOfRange) {
   const ConversionCase cases[] = {
-      {342.5, 342}, {341.5, 342}, {-2.5, -2}, {32766.5, 32766}, {32767.4, 32767},
-      {32767.5, std::nullopt}, {-32768.5, -32768}, {-32769.0, std::nullopt}, {kNaN, std::nullopt},
+      {342.5, 342},         {341.5, 342},
+      {-2.5, -2},           {32766.5, 32766},
+      {32767.4, 32767},     {32767.5, std::nullopt},
+      {-32768.5, -32768},   {-32769.0, std::nullopt},
+      {kNaN, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Converted(ToInt16, c.input), c.expected) << "int16(" << c.input << ")";
@@ -89,11 +106,18 @@ TEST(NumericRules, SingleStepAdvancesByRoundedSums) {
 }
 
 TEST(Colours, RgbSaturatesEachComponentWithoutSpilling) {
-  struct Case { std::int16_t r, g, b; Colour expected; };
+  struct Case {
+    std::int16_t r, g, b;
+    Colour expected;
+  };
   const Case cases[] = {
-      {255, 0, 0, kRed}, {0, 255, 0, kGreen}, {0, 0, 255, kBlue},
-      {306, 320, 0, kYellow}, {0, 306, 320, kCyan},
-      {-5, 100, -32768, 100 << 8}, {32767, 32767, 32767, 0xffffff},
+      {255, 0, 0, kRed},
+      {0, 255, 0, kGreen},
+      {0, 0, 255, kBlue},
+      {306, 320, 0, kYellow},
+      {0, 306, 320, kCyan},
+      {-5, 100, -32768, 100 << 8},
+      {32767, 32767, 32767, 0xffffff},
       {1, 2, 3, 0x030201},
   };
   for (const auto& c : cases) {
@@ -106,13 +130,15 @@ TEST(Colours, RgbSaturatesEachComponentWithoutSpilling) {
 TEST(MulAddDivide, IsExactPastSixtyFourBits) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   constexpr std::uint64_t k32 = std::uint64_t{1} << 32;
-  struct Case { std::uint64_t a, b, c, d, quotient, remainder; };
+  struct Case {
+    std::uint64_t a, b, c, d, quotient, remainder;
+  };
   const Case cases[] = {
-      {3, 5, 1, 4, 4, 0},                                   // within 64 bits
-      {k32 - 1, k32 + 1, 1, k32, k32, 0},                    // 2^64 - 1, then c carries
-      {kMax, kMax, 0, kMax, kMax, 0},                        // the largest product
-      {kMax, kMax, kMax - 1, kMax, kMax, kMax - 1},          // and the largest remainder
-      {k32, k32, 6, 3, 6148914691236517207, 1},              // 2^64 + 6 over 3
+      {3, 5, 1, 4, 4, 0},                            // within 64 bits
+      {k32 - 1, k32 + 1, 1, k32, k32, 0},            // 2^64 - 1, then c carries
+      {kMax, kMax, 0, kMax, kMax, 0},                // the largest product
+      {kMax, kMax, kMax - 1, kMax, kMax, kMax - 1},  // and the largest remainder
+      {k32, k32, 6, 3, 6148914691236517207, 1},      // 2^64 + 6 over 3
       // the canvas at its extreme: rise 2 (2^32 - 1), step 2^32 - 2 of 2^32 - 1
       {2 * (k32 - 1), k32 - 2, k32 - 1, 2 * (k32 - 1), k32 - 2, k32 - 1},
       // the clock: 1000 times 120 frames a second, at 1000 times the pace

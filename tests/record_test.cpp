@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/contact_sheet.h"
-#include "show/pace.h"
 #include "app/recorder.h"
 #include "app/video_format.h"
-#include "show/curve_show.h"
 #include "render/canvas.h"
-#include "support/fingerprint.h"
 #include "render/headless_surface.h"
+#include "show/curve_show.h"
+#include "show/pace.h"
+#include "support/fingerprint.h"
 
 namespace curveshow {
 namespace {
@@ -21,21 +21,22 @@ namespace {
 TEST(FrameClock, FramesBeforeTheMomentTheClockHasReached) {
   // At 50,000 steps a second and 10 frames a second, frame k belongs to step
   // 5000 k; a step's drawing is made at the end of its slot.
-  struct Case { double speed; int rate; std::int64_t steps; int pause_ms; std::int64_t frames_before; };
+  struct Case {
+    double speed;
+    int rate;
+    std::int64_t steps;
+    int pause_ms;
+    std::int64_t frames_before;
+  };
   const Case cases[] = {
-      {1, 10, 0, 0, 0},          // the start: frame 0 may still change
-      {1, 10, 1, 0, 1},
-      {1, 10, 5000, 0, 1},       // step 5000 lands on frame 1's moment: frame 1 shows it
-      {1, 10, 5001, 0, 2},
-      {1, 30, 1666, 0, 1},       // 1/30 s lies between steps 1666 and 1667
-      {1, 30, 1667, 0, 2},
-      {1, 10, 0, 800, 8},        // the pause before scene 15: eight frames at 10 a second
-      {1, 10, 5000, 500, 6},     // 0.1 s of steps and the 0.5 s pause
-      {4, 10, 20000, 0, 1},      // four times the pace
-      {4, 10, 20001, 0, 2},
-      {0.01, 1, 500, 0, 1},      // 500 steps a second
-      {0.01, 1, 501, 0, 2},
-      {1000, 120, 5519000, 1300, 170},  // the whole show at the fastest pace: 0.110 s + 1.3 s
+      {1, 10, 0, 0, 0},                                        // the start: frame 0 may still change
+      {1, 10, 1, 0, 1},      {1, 10, 5000, 0, 1},              // step 5000 lands on frame 1's moment: frame 1 shows it
+      {1, 10, 5001, 0, 2},   {1, 30, 1666, 0, 1},              // 1/30 s lies between steps 1666 and 1667
+      {1, 30, 1667, 0, 2},   {1, 10, 0, 800, 8},               // the pause before scene 15: eight frames at 10 a second
+      {1, 10, 5000, 500, 6},                                   // 0.1 s of steps and the 0.5 s pause
+      {4, 10, 20000, 0, 1},                                    // four times the pace
+      {4, 10, 20001, 0, 2},  {0.01, 1, 500, 0, 1},             // 500 steps a second
+      {0.01, 1, 501, 0, 2},  {1000, 120, 5519000, 1300, 170},  // the whole show at the fastest pace: 0.110 s + 1.3 s
   };
   for (const auto& c : cases) {
     FrameClock clock(c.speed, c.rate);
@@ -50,7 +51,10 @@ TEST(FrameClock, FramesBeforeTheMomentTheClockHasReached) {
 // The recorder moves the clock one step at a time; the count must not lag
 // behind the one worked out from scratch at any step.
 TEST(FrameClock, StepByStepAgreesWithTheWholeCount) {
-  struct Case { double speed; int rate; };
+  struct Case {
+    double speed;
+    int rate;
+  };
   for (const Case c : {Case{1, 30}, Case{1, 7}, Case{2.5, 24}, Case{0.37, 60}}) {
     FrameClock stepped(c.speed, c.rate);
     for (std::int64_t step = 1; step <= 30000; ++step) {
@@ -177,17 +181,23 @@ TEST(Recorder, AFailedSinkStopsTheShow) {
 }
 
 TEST(VideoFormat, ComesFromTheExtension) {
-  struct Case { const char* path; std::optional<VideoFormat> format; };
+  struct Case {
+    const char* path;
+    std::optional<VideoFormat> format;
+  };
   const Case cases[] = {
       {"show.mp4", VideoFormat::kMp4}, {"SHOW.MP4", VideoFormat::kMp4}, {"a/b.c/show.webm", VideoFormat::kWebm},
-      {"x.GiF", VideoFormat::kGif}, {"show.avi", std::nullopt}, {"show", std::nullopt},
-      {"show.mp4.bak", std::nullopt}, {"dir.gif/show", std::nullopt}, {"show.", std::nullopt},
+      {"x.GiF", VideoFormat::kGif},    {"show.avi", std::nullopt},      {"show", std::nullopt},
+      {"show.mp4.bak", std::nullopt},  {"dir.gif/show", std::nullopt},  {"show.", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(VideoFormatOf(c.path), c.format) << c.path;
 }
 
 TEST(ContactSheet, LayoutPlacesCellsInFiveColumnsUnderTheirLabels) {
-  struct Case { int cell_width, cell_height, first, last; int width, height, scale; };
+  struct Case {
+    int cell_width, cell_height, first, last;
+    int width, height, scale;
+  };
   const Case cases[] = {
       // 20 scenes: 5 x 4 cells, each under a 7-font-pixel label strip, gutters of one font pixel
       {640, 480, 1, 20, 5 * 640 + 6 * 8, 4 * (480 + 7 * 8) + 5 * 8, 8},

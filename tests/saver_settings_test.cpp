@@ -1,7 +1,5 @@
 #include "app/saver_settings.h"
 
-#include "app/window_plan.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "app/window_plan.h"
 
 namespace curveshow {
 namespace {

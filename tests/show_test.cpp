@@ -1,5 +1,3 @@
-#include "show/curve_show.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "render/canvas.h"
 #include "render/headless_surface.h"
+#include "show/curve_show.h"
 #include "support/fingerprint.h"
 #include "support/shows.h"
 
@@ -70,7 +69,10 @@ TEST(Show, WorkedExamplesAt640x480) {
   ASSERT_EQ(outcome.result, StepResult::kEnded);
 
   using V = std::vector<std::string>;
-  struct Case { int scene; V first_calls; };
+  struct Case {
+    int scene;
+    V first_calls;
+  };
   const Case cases[] = {
       {0, {"clear"}},
       {1, {"line 480 240 480 239 255"}},
@@ -112,10 +114,13 @@ TEST(Show, QuantisedDriftGrowsScene13sEpicycleByAboutThreePointFour) {
 }
 
 TEST(Show, CentresRoundHalfToEven) {
-  struct Case { int width, height; int cx, cy; };
+  struct Case {
+    int width, height;
+    int cx, cy;
+  };
   const Case cases[] = {
       {640, 480, 320, 240}, {685, 480, 342, 240}, {683, 481, 342, 240},
-      {3, 5, 2, 2}, {1, 1, 0, 0}, {65534, 2, 32767, 1},
+      {3, 5, 2, 2},         {1, 1, 0, 0},         {65534, 2, 32767, 1},
   };
   for (const auto& c : cases) {
     HeadlessSurface surface(c.width, c.height, nullptr);
@@ -127,7 +132,12 @@ TEST(Show, CentresRoundHalfToEven) {
 }
 
 TEST(Show, FaultsStopTheShowWhereTheRulesSay) {
-  struct Case { int width, height; FaultKind kind; int scene; std::int64_t step; };
+  struct Case {
+    int width, height;
+    FaultKind kind;
+    int scene;
+    std::int64_t step;
+  };
   const Case cases[] = {
       {1, 480, FaultKind::kDivisionByZero, 5, 1},  // cx = 0 in the first gradient colour
       {480, 1, FaultKind::kDivisionByZero, 5, 1},  // cy = 0 likewise
@@ -168,7 +178,10 @@ TEST(Show, AStopInThePumpEndsTheStepBeforeItDraws) {
 // show or in the rasteriser, must fail here. To regenerate after a deliberate
 // change, run the test and copy the fingerprints it prints.
 TEST(Show, PicturesMatchPinnedFingerprints) {
-  struct Case { int width, height, last_scene; std::uint64_t fingerprint; };
+  struct Case {
+    int width, height, last_scene;
+    std::uint64_t fingerprint;
+  };
   const Case cases[] = {
       {640, 480, 1, 5902840726038096200ull},
       {320, 240, 2, 7512529614721596939ull},
@@ -178,8 +191,7 @@ TEST(Show, PicturesMatchPinnedFingerprints) {
   for (const auto& c : cases) {
     Canvas canvas(c.width, c.height);
     EXPECT_NE(PictureAfterScene(canvas, c.last_scene).result, StepResult::kFaulted);
-    EXPECT_EQ(Fingerprint(canvas), c.fingerprint)
-        << c.width << "x" << c.height << " after scene " << c.last_scene;
+    EXPECT_EQ(Fingerprint(canvas), c.fingerprint) << c.width << "x" << c.height << " after scene " << c.last_scene;
   }
 }
 

@@ -1,5 +1,3 @@
-#include "window/frm_main.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "show/pace.h"
 #include "support/fake_window.h"
 #include "window/desktop_layout.h"
+#include "window/frm_main.h"
 
 namespace curveshow {
 namespace {
@@ -206,8 +205,10 @@ TEST(ShowWindow, AsAScreensaverARealMouseMoveOrLostFocusEndsTheShow) {
   const Case cases[] = {
       {"a real move", true, {{Kind::kPointerMoved, 5, 0}}, StepResult::kStopped},
       {"a real move upwards", true, {{Kind::kPointerMoved, 0, -5}}, StepResult::kStopped},
-      {"small moves that add up", true, {{Kind::kPointerMoved, 3, 0}, {Kind::kPointerMoved, 0, 1},
-                                         {Kind::kPointerMoved, 2, 0}}, StepResult::kStopped},
+      {"small moves that add up",
+       true,
+       {{Kind::kPointerMoved, 3, 0}, {Kind::kPointerMoved, 0, 1}, {Kind::kPointerMoved, 2, 0}},
+       StepResult::kStopped},
       {"a move that goes nowhere", true, {{Kind::kPointerMoved, 0, 0}}, StepResult::kCut},
       {"jitter", true, {{Kind::kPointerMoved, 4, -4}, {Kind::kPointerMoved, -8, 8}}, StepResult::kCut},
       {"lost focus", true, {{Kind::kDeactivated}}, StepResult::kStopped},
@@ -277,8 +278,7 @@ TEST(ShowWindow, AHiddenWindowPresentsNothingAndCatchesUpWhenShown) {
   backend.At(4.0, {WindowEvent::Kind::kShown});
   backend.At(4.5, {WindowEvent::Kind::kClick});
   std::optional<Counter> counter;
-  EXPECT_EQ(form.Load([&](Surface& pane) -> Surface& { return counter.emplace(pane); }).result,
-            StepResult::kStopped);
+  EXPECT_EQ(form.Load([&](Surface& pane) -> Surface& { return counter.emplace(pane); }).result, StepResult::kStopped);
   for (double t : backend.present_times) EXPECT_FALSE(t > 1.0 + 1.0 / 60 && t < 4.0) << "presented at " << t;
   const auto polls_when_hidden =
       std::count_if(backend.poll_times.begin(), backend.poll_times.end(), [](double t) { return t > 1.02 && t < 4.0; });

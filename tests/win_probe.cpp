@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
     GetWindowRect(form, &rect);
     GetClientRect(form, &client);
     std::printf("%s%s%s %ld %ld %ld %ld %ldx%ld\n", (style & WS_POPUP) ? "popup" : "overlapped",
-                (ex_style & WS_EX_TOOLWINDOW) ? " tool" : "", (ex_style & WS_EX_TOPMOST) ? " topmost" : "",
-                rect.left, rect.top, rect.right, rect.bottom, client.right, client.bottom);
+                (ex_style & WS_EX_TOOLWINDOW) ? " tool" : "", (ex_style & WS_EX_TOPMOST) ? " topmost" : "", rect.left,
+                rect.top, rect.right, rect.bottom, client.right, client.bottom);
     return 0;
   }
   if (command == "minimise" || command == "restore" || command == "displaychange" || command == "screensave") {
@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     if (command == "minimise" || command == "restore") {
       ShowWindow(form, command == "minimise" ? SW_MINIMIZE : SW_RESTORE);
     } else if (command == "displaychange") {
-      SendMessageW(form, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+      SendMessageW(form, WM_DISPLAYCHANGE, 32,
+                   MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
     } else {
       std::printf("%lld\n", static_cast<long long>(SendMessageW(form, WM_SYSCOMMAND, SC_SCREENSAVE, 0)));
     }

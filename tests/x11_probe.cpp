@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
   } else if (argc == 4 && std::strcmp(argv[1], "window") == 0) {
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(std::atoi(argv[2])),
-                            static_cast<unsigned>(std::atoi(argv[3])), 0, 0, BlackPixel(display, DefaultScreen(display)));
+    const Window window = XCreateSimpleWindow(
+        display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(std::atoi(argv[2])),
+        static_cast<unsigned>(std::atoi(argv[3])), 0, 0, BlackPixel(display, DefaultScreen(display)));
     XMapWindow(display, window);
     XSync(display, False);
     std::printf("%lu\n", window);

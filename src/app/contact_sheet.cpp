@@ -11,7 +11,9 @@ constexpr int kLabelRows = kGlyphHeight + 2;  // a font pixel of margin above an
 }  // namespace
 
 SheetLayout::SheetLayout(int cell_width, int cell_height, int first_scene, int last_scene)
-    : cell_width_(cell_width), cell_height_(cell_height), first_scene_(first_scene),
+    : cell_width_(cell_width),
+      cell_height_(cell_height),
+      first_scene_(first_scene),
       scale_(std::clamp(std::min(cell_width, cell_height) / 60, 1, 8)) {
   const int count = last_scene - first_scene + 1;
   columns_ = std::min(count, kColumns);
@@ -34,8 +36,12 @@ Rect SheetLayout::Picture(int scene) const {
 }
 
 ContactSheet::ContactSheet(Surface& inner, const Canvas& canvas, int first_scene, int last_scene)
-    : SurfaceFilter(inner), canvas_(canvas), layout_(canvas.width(), canvas.height(), first_scene, last_scene),
-      first_scene_(first_scene), last_scene_(last_scene), sheet_(layout_.width(), layout_.height()) {
+    : SurfaceFilter(inner),
+      canvas_(canvas),
+      layout_(canvas.width(), canvas.height(), first_scene, last_scene),
+      first_scene_(first_scene),
+      last_scene_(last_scene),
+      sheet_(layout_.width(), layout_.height()) {
   sheet_.Fill(SheetLayout::kFrameColour);
   const int s = layout_.scale();
   for (int scene = first_scene; scene <= last_scene; ++scene) {

@@ -136,9 +136,9 @@ constexpr OptionSpec kOptions[] = {
      "show on the primary one, the rest black)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        Monitors monitors{};
-       const Problem problem = SetChoice(&monitors, spelled, value,
-                                         {{"each", Monitors::kEach}, {"span", Monitors::kSpan},
-                                          {"primary", Monitors::kPrimary}});
+       const Problem problem =
+           SetChoice(&monitors, spelled, value,
+                     {{"each", Monitors::kEach}, {"span", Monitors::kSpan}, {"primary", Monitors::kPrimary}});
        if (!problem) s.o.monitors = monitors;
        return problem;
      }},
@@ -148,7 +148,8 @@ constexpr OptionSpec kOptions[] = {
     {"--backend", "", "NAME", Takes::kValue, kBuildLinux,
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetChoice(&s.o.backend, spelled, value, {{"x11", BackendChoice::kX11}, {"wayland", BackendChoice::kWayland}});
+       return SetChoice(&s.o.backend, spelled, value,
+                        {{"x11", BackendChoice::kX11}, {"wayland", BackendChoice::kWayland}});
      }},
     {"--fps", "-fps", "", Takes::kNothing, kWindowed, "show the frame rate and steps per second in a corner",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.fps); }},
@@ -215,8 +216,7 @@ constexpr OptionSpec kOptions[] = {
        return SetPath(&s.o.contact_sheet_path, spelled, value);
      }},
     {"/s, /p HWND, /c, /a", "", "", Takes::kWindowsSaver, kBuildWindows,
-     "as a Windows screensaver: the show on every monitor, the preview, the settings dialog, the password",
-     nullptr},
+     "as a Windows screensaver: the show on every monitor, the preview, the settings dialog, the password", nullptr},
     {"--version", "", "", Takes::kNothing, kBuildAll, "print the version and exit",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.version); }},
     {"--help", "-h", "", Takes::kNothing, kBuildAll, "print this help and exit",
@@ -261,15 +261,9 @@ std::string EscapeControls(std::string_view text) {
   out.reserve(text.size());
   const auto escape_byte = [&](unsigned char c) {
     switch (c) {
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
       default:
         out += "\\x";
         out.push_back(kHex[c >> 4]);
@@ -394,20 +388,11 @@ std::variant<Options, UsageError> ParseScreensaverArguments(const std::vector<st
     used = 2;
   }
   switch (letter) {
-    case 's':
-      o.saver = Options::Saver::kShow;
-      break;
-    case 'p':
-      o.saver = Options::Saver::kPreview;
-      break;
-    case 'c':
-      o.saver = Options::Saver::kConfigure;
-      break;
-    case 'a':
-      o.saver = Options::Saver::kPassword;
-      break;
-    default:
-      return unknown();
+    case 's': o.saver = Options::Saver::kShow; break;
+    case 'p': o.saver = Options::Saver::kPreview; break;
+    case 'c': o.saver = Options::Saver::kConfigure; break;
+    case 'a': o.saver = Options::Saver::kPassword; break;
+    default: return unknown();
   }
   if (used < args.size()) return UsageError{"unexpected " + Quoted(args[used]) + " after " + Quoted(arg)};
   if (handle) {
@@ -512,8 +497,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
           value = args[++i];
         }
         break;
-      case Takes::kWindowsSaver:
-        break;  // never found: FindOption skips such rows
+      case Takes::kWindowsSaver: break;  // never found: FindOption skips such rows
     }
     if (auto problem = row->apply(state, spelled, value)) return UsageError{*problem};
   }

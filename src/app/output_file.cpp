@@ -106,8 +106,7 @@ bool OutputFile::Commit(std::string* error) {
   stream_ = nullptr;
   std::string reason;
   switch (kind_) {
-    case Kind::kStandardOutput:
-      return true;
+    case Kind::kStandardOutput: return true;
     case Kind::kStraight:
       if (std::fclose(stream) != 0) reason = std::strerror(errno);
       break;

@@ -20,11 +20,14 @@ std::optional<VideoFormat> VideoFormatOf(std::string_view path) {
 
 std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat format, int width, int height,
                                          int frame_rate, const std::string& output) {
-  std::vector<std::string> args = {
-      program, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
-      "-f", "rawvideo", "-pix_fmt", "rgb24",
-      "-s", std::to_string(width) + "x" + std::to_string(height),
-      "-r", std::to_string(frame_rate), "-i", "-"};
+  std::vector<std::string> args = {program,     "-hide_banner",
+                                   "-nostdin",  "-nostats",
+                                   "-loglevel", "error",
+                                   "-f",        "rawvideo",
+                                   "-pix_fmt",  "rgb24",
+                                   "-s",        std::to_string(width) + "x" + std::to_string(height),
+                                   "-r",        std::to_string(frame_rate),
+                                   "-i",        "-"};
   const std::vector<std::string> tail = [format]() -> std::vector<std::string> {
     switch (format) {
       case VideoFormat::kMp4:
@@ -32,18 +35,53 @@ std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat
         // pales one-pixel lines. The pipe and the colour conversion set the
         // pace, so x264's fastest preset costs only file size. Colours are
         // converted and tagged as BT.709 so that players do not guess.
-        return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20",
-                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                "-color_range", "tv", "-movflags", "+faststart", "-f", "mp4"};
+        return {"-vf",
+                "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                "-c:v",
+                "libx264",
+                "-preset",
+                "ultrafast",
+                "-crf",
+                "20",
+                "-colorspace",
+                "bt709",
+                "-color_primaries",
+                "bt709",
+                "-color_trc",
+                "bt709",
+                "-color_range",
+                "tv",
+                "-movflags",
+                "+faststart",
+                "-f",
+                "mp4"};
       case VideoFormat::kWebm:
         // For a faithful copy: VP9 with full 4:4:4 colour keeps the colour of
         // every one-pixel line, at the price of players without VP9 profile 1.
-        return {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv444p",
-                "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1",
-                "-crf", "24", "-b:v", "0",
-                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                "-color_range", "tv", "-f", "webm"};
+        return {"-vf",
+                "scale=out_color_matrix=bt709:out_range=tv,format=yuv444p",
+                "-c:v",
+                "libvpx-vp9",
+                "-deadline",
+                "realtime",
+                "-cpu-used",
+                "8",
+                "-row-mt",
+                "1",
+                "-crf",
+                "24",
+                "-b:v",
+                "0",
+                "-colorspace",
+                "bt709",
+                "-color_primaries",
+                "bt709",
+                "-color_trc",
+                "bt709",
+                "-color_range",
+                "tv",
+                "-f",
+                "webm"};
       case VideoFormat::kGif:
         // Two passes in one graph: palettegen sees every frame before
         // paletteuse maps the first, so the palette serves the whole

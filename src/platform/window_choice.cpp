@@ -16,10 +16,8 @@ bool Set(const char* name) {
 
 std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice choice) {
   switch (ChooseBackend(choice, Set("WAYLAND_DISPLAY"), Set("DISPLAY"), false)) {
-    case BackendChoice::kWayland:
-      return MakeWaylandBackend();
-    default:
-      return MakeX11Backend();
+    case BackendChoice::kWayland: return MakeWaylandBackend();
+    default: return MakeX11Backend();
   }
 }
 

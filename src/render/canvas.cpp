@@ -15,8 +15,8 @@ namespace {
 constexpr std::int64_t kShortSpan = std::int64_t{1} << 30;
 
 // Indices i in [0, n] for which start + direction * i lies in [0, limit).
-bool ClipMajor(std::int64_t start, int direction, std::int64_t n, std::int64_t limit,
-               std::int64_t* first, std::int64_t* last) {
+bool ClipMajor(std::int64_t start, int direction, std::int64_t n, std::int64_t limit, std::int64_t* first,
+               std::int64_t* last) {
   std::int64_t lo = direction > 0 ? -start : start - (limit - 1);
   std::int64_t hi = direction > 0 ? limit - 1 - start : start;
   *first = std::max<std::int64_t>(lo, 0);
@@ -29,8 +29,8 @@ bool ClipMajor(std::int64_t start, int direction, std::int64_t n, std::int64_t l
 // one along the minor axis as well. On most slopes the carry is a coin toss
 // for the branch predictor, so the sign of the carried remainder picks the
 // step from a table instead of a branch.
-void Walk(Colour* p, std::int64_t n, std::int64_t rem, std::int64_t rise, std::int64_t den,
-          std::ptrdiff_t major_step, std::ptrdiff_t minor_step, Colour colour) {
+void Walk(Colour* p, std::int64_t n, std::int64_t rem, std::int64_t rise, std::int64_t den, std::ptrdiff_t major_step,
+          std::ptrdiff_t minor_step, Colour colour) {
   const std::ptrdiff_t steps[2] = {major_step + minor_step, major_step};
   const std::int64_t fall = rise - den;
   for (;; --n) {
@@ -251,7 +251,7 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect&
   const std::ptrdiff_t minor_step = minor_dir * minor_stride;
   std::int64_t minor = minor0 + minor_dir * offset;
   std::ptrdiff_t at = (major0 + major_dir * first) * major_stride + minor * minor_stride +
-                     static_cast<std::ptrdiff_t>(Index(view.left, view.top));
+                      static_cast<std::ptrdiff_t>(Index(view.left, view.top));
   colour = Stored(colour);
   if (minor_inside) {
     Walk(pixels_ + at, last - first, rem, rise, den, major_step, minor_step, colour);

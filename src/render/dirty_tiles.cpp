@@ -43,8 +43,7 @@ void DirtyTiles::Take(std::vector<Rect>* rects) {
       }
       const int start = column;
       while (column < columns_ && line[column]) line[column++] = 0;
-      Rect run{start * kTile, row * kTile, std::min(column * kTile, width_),
-                    std::min((row + 1) * kTile, height_)};
+      Rect run{start * kTile, row * kTile, std::min(column * kTile, width_), std::min((row + 1) * kTile, height_)};
       // extend a run of the row above that covers exactly the same columns
       bool joined = false;
       for (std::size_t i = previous_row_begin; i < row_begin; ++i) {

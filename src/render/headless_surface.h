@@ -14,8 +14,7 @@ class HeadlessSurface final : public Surface {
  public:
   // canvas may be null: the show then runs for its log alone. Its size, when
   // given, must be width x height.
-  HeadlessSurface(int width, int height, Canvas* canvas,
-                  const volatile std::sig_atomic_t* interrupted = nullptr)
+  HeadlessSurface(int width, int height, Canvas* canvas, const volatile std::sig_atomic_t* interrupted = nullptr)
       : width_(width), height_(height), canvas_(canvas), interrupted_(interrupted) {}
 
   // Once that scene's loop has ended the canvas is left as it stands, so it

@@ -9,9 +9,7 @@ struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
 
   // The rectangle of that size with its top-left corner at (left, top).
-  static constexpr Rect At(int left, int top, int width, int height) {
-    return {left, top, left + width, top + height};
-  }
+  static constexpr Rect At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
   constexpr int width() const { return right - left; }
   constexpr int height() const { return bottom - top; }

@@ -18,9 +18,7 @@ inline constexpr Colour kBlack = 0;
 // 255 and one below 0 as 0, so a channel saturates instead of spilling into
 // its neighbour.
 constexpr Colour Rgb(std::int16_t red, std::int16_t green, std::int16_t blue) {
-  auto clamp = [](std::int16_t c) -> Colour {
-    return c < 0 ? 0 : c > 255 ? 255 : static_cast<Colour>(c);
-  };
+  auto clamp = [](std::int16_t c) -> Colour { return c < 0 ? 0 : c > 255 ? 255 : static_cast<Colour>(c); };
   return clamp(red) | clamp(green) << 8 | clamp(blue) << 16;
 }
 

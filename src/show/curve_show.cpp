@@ -9,20 +9,15 @@ namespace {
 
 // The ramp climbs from black to nearly white as t runs to 5000; it is taken
 // with the t of each step, before the step's addition.
-Colour RampColour(float t) {
-  return static_cast<Colour>(ToInt32(static_cast<double>(t) / 5000 * 16777215));
-}
+Colour RampColour(float t) { return static_cast<Colour>(ToInt32(static_cast<double>(t) / 5000 * 16777215)); }
 
 // A gradient component: 55 at the left or top edge of the drawing area's
 // centre line, 255 at the centre, more beyond it (where Rgb saturates).
-std::int16_t Gradient(std::int32_t v, std::int16_t centre) {
-  return ToInt16(Divide(v, centre) * 200 + 55);
-}
+std::int16_t Gradient(std::int32_t v, std::int16_t centre) { return ToInt16(Divide(v, centre) * 200 + 55); }
 
 }  // namespace
 
-CurveShow::CurveShow(Surface& surface, int last_scene)
-    : surface_(surface), last_scene_(last_scene) {}
+CurveShow::CurveShow(Surface& surface, int last_scene) : surface_(surface), last_scene_(last_scene) {}
 
 StepResult CurveShow::Step() {
   try {
@@ -88,8 +83,7 @@ StepResult CurveShow::Advance() {
         return StepResult::kStepped;
       }
 
-      case Phase::kFinished:
-        return final_result_;
+      case Phase::kFinished: return final_result_;
     }
   }
 }
@@ -164,8 +158,7 @@ void CurveShow::TraceStep(const Scene& scene) {
   s.x = ToInt32(s.CenterX + (r * Cos(scene.mx * lagged) + R * Cos(scene.f * t)));
   s.y = ToInt32(s.CenterY + (r * Sin(scene.my * lagged) + R * Sin(scene.f * t)));
 
-  const Colour colour =
-      scene.colour.kind == ColourRule::Kind::kRamp ? RampColour(s.t) : scene.colour.value;
+  const Colour colour = scene.colour.kind == ColourRule::Kind::kRamp ? RampColour(s.t) : scene.colour.value;
   surface_.Line(s.Pen[0], s.Pen[1], s.x, s.y, colour);
   s.Pen[0] = NarrowToInt16(s.x);
   s.Pen[1] = NarrowToInt16(s.y);
@@ -181,8 +174,7 @@ void CurveShow::FigureStep(const Scene& scene) {
   Colour colour = scene.colour.value;
   switch (scene.colour.kind) {
     case ColourRule::Kind::kFixed:
-    case ColourRule::Kind::kRamp:
-      break;
+    case ColourRule::Kind::kRamp: break;
     case ColourRule::Kind::kGreenBlue: {
       const std::int16_t u = Gradient(s.x, s.CenterX);
       colour = Rgb(0, u, Gradient(s.y, s.CenterY));

@@ -75,8 +75,6 @@ inline float ToSingle(double v) {
 
 // Drift: the sum is formed in double precision and only the result is rounded
 // to single, so a small amount moves a large value by whole single steps.
-inline float AddDrift(float v, double amount) {
-  return ToSingle(static_cast<double>(v) + amount);
-}
+inline float AddDrift(float v, double amount) { return ToSingle(static_cast<double>(v) + amount); }
 
 }  // namespace curveshow

@@ -8,6 +8,8 @@ using S = SeedRule;
 
 // Loop bounds and steps are singles (0.01f lies slightly below 0.01); drift
 // amounts and frequencies are doubles. The difference is part of the picture.
+// The table reads as the show does, a scene a record; keep its layout.
+// clang-format off
 constexpr Scene kScenes[] = {
     // 1: dense red rosette
     {.kind = K::kTrace,
@@ -128,6 +130,7 @@ constexpr Scene kScenes[] = {
      .mx = -6, .my = -6,
      .colour = Fixed(kBlack)},
 };
+// clang-format on
 
 static_assert(std::size(kScenes) == kSceneCount);
 

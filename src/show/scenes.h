@@ -32,9 +32,9 @@ enum class SeedRule {
 // One action a scene takes before its loop; scenes list them in order.
 struct Action {
   enum class Kind { kNone, kPause, kClear, kSetDrift, kSetOuterR, kSetInnerR, kSeed } kind = Kind::kNone;
-  int milliseconds = 0;     // kPause
-  double value = 0;         // kSetDrift
-  RadiusRule radius = {};   // kSetOuterR, kSetInnerR
+  int milliseconds = 0;    // kPause
+  double value = 0;        // kSetDrift
+  RadiusRule radius = {};  // kSetOuterR, kSetInnerR
   SeedRule seed = SeedRule::kCurrent;
   double seed_frequency = 0;  // ms: epicycle frequency used by the seed
 };
@@ -77,10 +77,10 @@ struct Scene {
   SceneKind kind;
   Action before[kMaxActions];  // in order; unused entries are kNone
   SceneLoop loop;
-  Drifts drifts = {};       // traces
-  double f = 1;             // traces: main frequency, for seed and loop alike
-  double mx = 0, my = 0;    // traces: epicycle frequencies of x and y
-  double a = 1;             // figures: the factor on t in the cosine of x
+  Drifts drifts = {};     // traces
+  double f = 1;           // traces: main frequency, for seed and loop alike
+  double mx = 0, my = 0;  // traces: epicycle frequencies of x and y
+  double a = 1;           // figures: the factor on t in the cosine of x
   ColourRule colour;
 };
 

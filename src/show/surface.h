@@ -37,7 +37,7 @@ class Surface {
   // Milestones of the show, for logs, recorders and statistics.
   virtual void SceneStarting(int /*scene*/) {}
   virtual void SceneFinished(int /*scene*/) {}  // its loop has ended
-  virtual void ShowEnded() {}  // after the closing Cls: the show ended itself
+  virtual void ShowEnded() {}                   // after the closing Cls: the show ended itself
   virtual void ShowFaulted(FaultKind /*kind*/) {}
 };
 

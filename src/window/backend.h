@@ -19,17 +19,17 @@ namespace curveshow {
 // What the window system reports.
 struct WindowEvent {
   enum class Kind {
-    kClick,          // a mouse button released over the window
-    kKeyPress,       // a key that produces a character
-    kClose,          // the window manager (or a signal) asks the window to close
-    kExposed,        // part of the window must be shown again
-    kResized,        // the drawing area has a new size; the old image is gone
-    kPointerMoved,   // the pointer moved by (dx, dy) pixels
-    kDeactivated,    // the window lost the focus to another
-    kHidden,         // nothing of the window can be seen: covered, unmapped, minimised, display off
-    kShown,          // some of it can be seen again
-    kDisplayChanged, // monitors came, went or changed their size: lay the window out again
-    kDisconnected,   // the window system itself went away
+    kClick,           // a mouse button released over the window
+    kKeyPress,        // a key that produces a character
+    kClose,           // the window manager (or a signal) asks the window to close
+    kExposed,         // part of the window must be shown again
+    kResized,         // the drawing area has a new size; the old image is gone
+    kPointerMoved,    // the pointer moved by (dx, dy) pixels
+    kDeactivated,     // the window lost the focus to another
+    kHidden,          // nothing of the window can be seen: covered, unmapped, minimised, display off
+    kShown,           // some of it can be seen again
+    kDisplayChanged,  // monitors came, went or changed their size: lay the window out again
+    kDisconnected,    // the window system itself went away
   } kind;
   int dx = 0;
   int dy = 0;

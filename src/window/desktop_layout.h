@@ -10,7 +10,7 @@
 namespace curveshow {
 
 struct DesktopLayout {
-  Rect window;                // the monitors' union, in desktop coordinates
+  Rect window;                 // the monitors' union, in desktop coordinates
   std::vector<Rect> monitors;  // each monitor in window coordinates
 };
 DesktopLayout LayOutDesktop(std::span<const Rect> monitors);

@@ -28,8 +28,8 @@ constexpr int kRealMove = 4;
 void CopyToImage(const Canvas& picture, const Rect& a, int origin_x, int origin_y, const WindowImage& image) {
   const Colour* pixels = picture.pixels();
   for (int y = a.top; y < a.bottom; ++y) {
-    const Colour* src = pixels + static_cast<std::size_t>(y - origin_y) * static_cast<std::size_t>(picture.width()) -
-                        origin_x;
+    const Colour* src =
+        pixels + static_cast<std::size_t>(y - origin_y) * static_cast<std::size_t>(picture.width()) - origin_x;
     std::uint32_t* dst = image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
     if (picture.order() == PixelOrder::kRedHigh) {
       std::copy(src + a.left, src + a.right, dst + a.left);
@@ -52,8 +52,9 @@ void ShowPane::Line(int x0, int y0, int x1, int y1, Colour colour) {
   const auto to_window = [](int v, int origin, int lo, int hi) {
     return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + origin, lo, hi - 1));
   };
-  form_.dirty_->Mark(to_window(x0, view_.left, view_.left, view_.right), to_window(y0, view_.top, view_.top, view_.bottom),
-                     to_window(x1, view_.left, view_.left, view_.right), to_window(y1, view_.top, view_.top, view_.bottom));
+  form_.dirty_->Mark(
+      to_window(x0, view_.left, view_.left, view_.right), to_window(y0, view_.top, view_.top, view_.bottom),
+      to_window(x1, view_.left, view_.left, view_.right), to_window(y1, view_.top, view_.top, view_.bottom));
 }
 
 void ShowPane::SetPixel(int x, int y, Colour colour) {

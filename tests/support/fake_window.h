@@ -32,9 +32,7 @@ class FakeBackend final : public WindowBackend {
     *w = width;
     *h = height;
   }
-  std::vector<Rect> Monitors() const override {
-    return monitors.empty() ? WindowBackend::Monitors() : monitors;
-  }
+  std::vector<Rect> Monitors() const override { return monitors.empty() ? WindowBackend::Monitors() : monitors; }
   void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
   WindowImage Image() override {
     image.assign(static_cast<std::size_t>(width) * height, 0x123456);  // not black: a new image need not be

@@ -14,8 +14,9 @@ FfmpegProcess::FfmpegProcess() : state_(std::make_unique<State>()) {}
 FfmpegProcess::~FfmpegProcess() = default;
 
 bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::string* error) {
-  *error = "--record is not available in this build (it has no way to run ffmpeg); "
-           "--png and --contact-sheet still make pictures";
+  *error =
+      "--record is not available in this build (it has no way to run ffmpeg); "
+      "--png and --contact-sheet still make pictures";
   return false;
 }
 

@@ -1,7 +1,7 @@
 // Pictures in ordinary memory, for systems with nothing better to offer.
-#include <cstdlib>
-
 #include "render/picture_memory.h"
+
+#include <cstdlib>
 
 namespace curveshow {
 

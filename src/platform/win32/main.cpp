@@ -213,8 +213,8 @@ bool RunSecondCopy(DWORD* status) {
     if (HasDestination(which[i])) {
       handles[i] = InheritableStdHandle(which[i]);
     } else if (console) {
-      handles[i] = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               &inherit, OPEN_EXISTING, 0, nullptr);
+      handles[i] = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
       if (handles[i] == INVALID_HANDLE_VALUE) handles[i] = nullptr;
     } else if (!readers[i]->Open(&handles[i])) {
       handles[i] = nullptr;

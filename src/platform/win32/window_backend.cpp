@@ -2,8 +2,8 @@
 // starts on, or every monitor (or an ordinary window, or a screensaver
 // preview's child window), presented from a DIB section of which only the
 // changed rectangles are copied to the screen.
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -208,9 +208,7 @@ class Win32Backend final : public WindowBackend {
     *height = std::max<int>(client.bottom, 1);
   }
 
-  std::vector<Rect> Monitors() const override {
-    return monitors_.empty() ? WindowBackend::Monitors() : monitors_;
-  }
+  std::vector<Rect> Monitors() const override { return monitors_.empty() ? WindowBackend::Monitors() : monitors_; }
 
   // ShowCursor keeps a count rather than a state; this keeps it on the
   // asked-for side of zero whatever it was before.
@@ -315,12 +313,8 @@ class Win32Backend final : public WindowBackend {
         return 0;
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
-      case WM_MBUTTONUP:
-        events_.push_back({WindowEvent::Kind::kClick});
-        return 0;
-      case WM_XBUTTONUP:
-        events_.push_back({WindowEvent::Kind::kClick});
-        return TRUE;
+      case WM_MBUTTONUP: events_.push_back({WindowEvent::Kind::kClick}); return 0;
+      case WM_XBUTTONUP: events_.push_back({WindowEvent::Kind::kClick}); return TRUE;
       case WM_MOUSEMOVE: {
         // In screen coordinates, which stay put when the window moves.
         POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
@@ -504,7 +498,7 @@ class Win32Backend final : public WindowBackend {
   bool coarse_timer_period_ = false;
   bool pointer_visible_ = true;
   std::vector<Rect> monitors_;  // with every monitor: each one's rectangle in the window
-  POINT pointer_{0, 0};  // where the last move left the pointer, on the screen
+  POINT pointer_{0, 0};         // where the last move left the pointer, on the screen
   std::vector<WindowEvent> events_;
 };
 

@@ -82,9 +82,9 @@ class SdlBackend final : public WindowBackend {
     }
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    Rect place = settings.placed ? Rect::At(settings.left, settings.top, settings.width, settings.height)
-                                 : Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width,
-                                            settings.height);
+    Rect place = settings.placed
+                     ? Rect::At(settings.left, settings.top, settings.width, settings.height)
+                     : Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
     if (settings.full_screen && settings.monitors != Monitors::kOne) {
       // One borderless window over the whole desktop; full-screen states
       // cover a single monitor.
@@ -233,9 +233,7 @@ class SdlBackend final : public WindowBackend {
               events->push_back({Kind::kExposed});
               break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-              events->push_back({Kind::kExposed});
-              break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: events->push_back({Kind::kExposed}); break;
             default: break;
           }
           break;
@@ -357,10 +355,8 @@ class SdlBackend final : public WindowBackend {
       case SDLK_KP_ENTER:
       case SDLK_ESCAPE:
       case SDLK_BACKSPACE:
-      case SDLK_TAB:
-        return true;
-      default:
-        return (key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z;
+      case SDLK_TAB: return true;
+      default: return (key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z;
     }
   }
 
@@ -404,7 +400,7 @@ class SdlBackend final : public WindowBackend {
   Display* x_ = nullptr;  // our own connection, for what SDL does not tell
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
-  bool surface_stale_ = false;  // surface_ no longer matches the window
+  bool surface_stale_ = false;          // surface_ no longer matches the window
   std::vector<std::uint32_t> private_;  // the picture, when surface_ is not 0x00RRGGBB
   // On X11 with shared memory: the display and window SDL opened, and the image.
   Display* shm_display_ = nullptr;

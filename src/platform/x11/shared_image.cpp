@@ -21,8 +21,8 @@ std::unique_ptr<SharedImage> SharedImage::Make(Display* display, Window window, 
   XWindowAttributes attributes;
   if (width <= 0 || height <= 0 || !XGetWindowAttributes(display, window, &attributes)) return nullptr;
   std::unique_ptr<SharedImage> image(new SharedImage(display, window));
-  image->image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
-                                  nullptr, &image->shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  image->image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
+                                  &image->shm_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XImage* const x = image->image_;
   if (!x || x->bits_per_pixel != 32 || x->byte_order != LSBFirst || x->bytes_per_line != width * 4 ||
       x->red_mask != 0xff0000 || x->green_mask != 0x00ff00 || x->blue_mask != 0x0000ff) {
