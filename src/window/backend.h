@@ -81,11 +81,6 @@ class WindowBackend {
   // arrived is left for PollEvents. Backends that cannot wait on their
   // events just block.
   virtual void WaitForEvents(std::chrono::nanoseconds timeout) { Block(timeout); }
-  // A message for the user in a box owned by that window (0: none); false
-  // if the backend has no way to show one.
-  virtual bool ShowMessage(std::uint64_t /*owner*/, const std::string& /*title*/, const std::string& /*text*/) {
-    return false;
-  }
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 };

@@ -9,9 +9,10 @@
 // the program, started with real handles: the console's, or pipes that this
 // copy reads for the message box. Windows' screensaver runs are the
 // exception (see RunsAsScreensaver).
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,10 @@
 // own PNG encoder, so the program carries no PNG library of its own. The
 // picture is encoded into memory and then written to the caller's file,
 // which keeps the file's complete-or-absent handling with the caller.
+#include <windows.h>
+
 #include <objbase.h>
 #include <wincodec.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>

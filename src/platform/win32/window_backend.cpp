@@ -2,8 +2,9 @@
 // starts on, or every monitor (or an ordinary window, or a screensaver
 // preview's child window), presented from a DIB section of which only the
 // changed rectangles are copied to the screen.
-#include <mmsystem.h>
 #include <windows.h>
+
+#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -287,13 +288,6 @@ class Win32Backend final : public WindowBackend {
     }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
     Sleep(static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)));
-  }
-
-  bool ShowMessage(std::uint64_t owner, const std::string& title, const std::string& text) override {
-    HWND owner_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
-    if (owner_window && !IsWindow(owner_window)) owner_window = nullptr;
-    MessageBoxW(owner_window, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONINFORMATION);
-    return true;
   }
 
  private:

@@ -262,10 +262,6 @@ class SdlBackend final : public WindowBackend {
     return mode.refresh_rate;
   }
 
-  bool ShowMessage(std::uint64_t, const std::string& title, const std::string& text) override {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) == 0;
-  }
-
   void Block(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
 
  private:
