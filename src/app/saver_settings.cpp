@@ -47,21 +47,22 @@ SaverChoices ChoicesOf(const StoredSaverValues& stored) {
   return choices;
 }
 
-SaverDialogSpec SaverDialog() {
-  SaverDialogSpec spec;
-  spec.speeds = {"0.25", "0.5", "1", "2", "4", "10", "max"};
-  spec.monitors = {"each", "span", "primary"};
-  spec.monitor_labels = {"A show on each monitor", "One show over all monitors", "A show on the primary monitor only"};
-  spec.frame_rates = {0, 10, 15, 20, 30, 60, 120, 240};
-  spec.defaults = {"1", "each", 0};
-  spec.version = kVersionLine + std::string_view("curveshow ").size();
-  return spec;
+SaverDialogLayout SaverDialog() {
+  SaverDialogLayout layout;
+  layout.speeds = {"0.25", "0.5", "1", "2", "4", "10", "max"};
+  layout.monitors = {"each", "span", "primary"};
+  layout.monitor_labels = {"A show on each monitor", "One show over all monitors",
+                           "A show on the primary monitor only"};
+  layout.frame_rates = {0, 10, 15, 20, 30, 60, 120, 240};
+  layout.defaults = {"1", "each", 0};
+  layout.version = kVersionLine + std::string_view("curveshow ").size();
+  return layout;
 }
 
 int ConfigureScreensaver(std::uint64_t owner_window) {
   SaverChoices choices = ChoicesOf(ReadSaverValues());
-  const SaverDialogSpec spec = SaverDialog();
-  switch (EditSaverSettings(owner_window, spec, &choices)) {
+  const SaverDialogLayout layout = SaverDialog();
+  switch (EditSaverSettings(owner_window, layout, &choices)) {
     case DialogAnswer::kCancel: return kExitOk;
     case DialogAnswer::kUnavailable:
       // Only the Windows build keeps screensaver settings; elsewhere the
@@ -69,7 +70,7 @@ int ConfigureScreensaver(std::uint64_t owner_window) {
       std::printf(
           "curveshow: this build keeps no screensaver settings; use the "
           "options (see --help). Version %s\n",
-          spec.version.c_str());
+          layout.version.c_str());
       return kExitOk;
     case DialogAnswer::kOk: break;
   }

@@ -20,7 +20,7 @@ void ApplySaverValues(const StoredSaverValues& stored, Options* options);
 SaverChoices ChoicesOf(const StoredSaverValues& stored);
 
 // What the dialog offers.
-SaverDialogSpec SaverDialog();
+SaverDialogLayout SaverDialog();
 
 // /c: the settings dialog, owned by that window (0: the foreground one); OK
 // stores the choices, Cancel nothing. Returns the exit status.

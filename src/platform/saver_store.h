@@ -34,7 +34,7 @@ struct SaverChoices {
 
 // What the settings dialog offers: every list's entries, the defaults its
 // Defaults button puts back, and the version it names.
-struct SaverDialogSpec {
+struct SaverDialogLayout {
   std::vector<std::string> speeds;
   std::vector<std::string> monitors;
   std::vector<std::string> monitor_labels;  // beside each of monitors
@@ -48,6 +48,6 @@ enum class DialogAnswer { kOk, kCancel, kUnavailable };
 // The settings dialog, owned by that window (0: the foreground one), its
 // lists set to *values (a value not in a list is added to it); on OK,
 // *values holds what the user chose.
-DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogSpec& spec, SaverChoices* values);
+DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayout& layout, SaverChoices* values);
 
 }  // namespace curveshow

@@ -11,7 +11,7 @@ bool WriteSaverValues(const std::string&, const std::string&, std::uint32_t, std
   return false;
 }
 
-DialogAnswer EditSaverSettings(std::uint64_t, const SaverDialogSpec&, SaverChoices*) {
+DialogAnswer EditSaverSettings(std::uint64_t, const SaverDialogLayout&, SaverChoices*) {
   return DialogAnswer::kUnavailable;
 }
 

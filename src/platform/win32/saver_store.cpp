@@ -65,7 +65,7 @@ std::string Describe(LSTATUS status) {
 
 // What the dialog is working on while it is open.
 struct DialogState {
-  const SaverDialogSpec* spec;
+  const SaverDialogLayout* layout;
   SaverChoices* values;
   std::vector<std::string> speeds;
   std::vector<std::string> monitors;
@@ -115,7 +115,7 @@ INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
       }
       for (std::size_t i = 0; i < state->monitors.size(); ++i) {
         const std::string& label =
-            i < state->spec->monitor_labels.size() ? state->spec->monitor_labels[i] : state->monitors[i];
+            i < state->layout->monitor_labels.size() ? state->layout->monitor_labels[i] : state->monitors[i];
         SendDlgItemMessageW(dialog, IDC_MONITORS, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(label).c_str()));
       }
       for (std::uint32_t rate : state->frame_rates) {
@@ -123,7 +123,7 @@ INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
                             reinterpret_cast<LPARAM>(FrameRateLabel(rate).c_str()));
       }
       ShowChoices(dialog, *state, *state->values);
-      SetDlgItemTextW(dialog, IDC_VERSION, Widen("curveshow, version " + state->spec->version).c_str());
+      SetDlgItemTextW(dialog, IDC_VERSION, Widen("curveshow, version " + state->layout->version).c_str());
       // Started by the settings dialog or by hand, it comes to the front.
       SetForegroundWindow(dialog);
       return TRUE;  // the focus goes to the first control
@@ -139,7 +139,7 @@ INT_PTR CALLBACK SettingsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
         case IDCANCEL:  // also Esc and the close box
           EndDialog(dialog, IDCANCEL);
           return TRUE;
-        case IDC_DEFAULTS: ShowChoices(dialog, *state, state->spec->defaults); return TRUE;
+        case IDC_DEFAULTS: ShowChoices(dialog, *state, state->layout->defaults); return TRUE;
         default: break;
       }
       break;
@@ -181,11 +181,11 @@ bool WriteSaverValues(const std::string& speed, const std::string& monitors, std
   return true;
 }
 
-DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogSpec& spec, SaverChoices* values) {
+DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayout& layout, SaverChoices* values) {
   BecomeDpiAware();
   HWND owner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner_window));
   if (!owner || !IsWindow(owner)) owner = GetForegroundWindow();
-  DialogState state{&spec, values, spec.speeds, spec.monitors, spec.frame_rates};
+  DialogState state{&layout, values, layout.speeds, layout.monitors, layout.frame_rates};
   // A stored value the lists lack (a speed typed into the registry) is kept.
   if (IndexOf(state.speeds, values->speed) == 0 && state.speeds.front() != values->speed) {
     state.speeds.push_back(values->speed);
