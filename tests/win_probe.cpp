@@ -51,10 +51,11 @@
 
 namespace {
 
-// Waits up to ten seconds for a top-level window with that title (and
+// Waits up to thirty seconds (wine on a loaded machine can take ten to show
+// a first window) for a top-level window with that title (and
 // class, if given).
 HWND WaitForWindow(const wchar_t* window_class, const wchar_t* title) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     if (HWND window = FindWindowW(window_class, title)) return window;
     Sleep(50);
   }
