@@ -18,15 +18,7 @@ work=$(mktemp -d)
 chmod 755 "$work"
 cp "$build/curveshow" "$work/curveshow"
 chmod 755 "$work/curveshow"
-if [ "$(id -u)" -eq 0 ]; then  # sway refuses root
-  user=curveshow-test
-  id -u "$user" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-  as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
-else
-  user=$(id -un)
-  as_user=()
-fi
+. tests/support/sway_user.sh
 runtime=$work/runtime
 mkdir -m 700 "$runtime"
 chown "$user" "$runtime"

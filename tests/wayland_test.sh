@@ -11,15 +11,7 @@ group=$1
 . "$(dirname "$0")/harness.sh"
 chmod 755 "$work"  # the user below works in it
 
-if [ "$(id -u)" -eq 0 ]; then
-  user=curveshow-test
-  id -u "$user" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-  as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
-else
-  user=$(id -un)
-  as_user=()
-fi
+. "$(dirname "$0")/support/sway_user.sh"
 runtime=$work/runtime
 mkdir -m 700 "$runtime" "$work/out.d"
 chown "$user" "$runtime" "$work/out.d"
