@@ -1,5 +1,7 @@
 // The command line: one table of options, from which the parser, --help and
-// the manual page's option list all come.
+// the manual page's option list all come. The table is options.cpp; the
+// parser parse_options.cpp, what options mean together option_checks.cpp,
+// and --help and the manual help_text.cpp.
 #pragma once
 
 #include <cstdint>
@@ -7,24 +9,15 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
+#include "app/messages.h"
+#include "app/option_values.h"
+#include "app/screensaver_arguments.h"
 #include "window/window_settings.h"
 
 namespace curveshow {
-
-struct Size {
-  int width = 0;
-  int height = 0;
-};
-
-// Where an ordinary window goes: --geometry WxH+X+Y.
-struct Position {
-  int x = 0;
-  int y = 0;
-};
 
 struct Options {
   bool help = false;
@@ -53,29 +46,35 @@ struct Options {
   bool loop = false;                             // --loop: play again after the end until input ends it
   BackendChoice backend = BackendChoice::kAuto;  // --backend
   // As a Windows screensaver, from the arguments Windows passes.
-  enum class Saver {
-    kNone,
-    kShow,       // /s: every monitor; a real mouse move or losing focus ends it too
-    kPreview,    // /p HWND: inside the settings dialog's little monitor
-    kConfigure,  // /c[:HWND]: the settings, which are none
-    kPassword,   // /a: nothing to do
-  } saver = Saver::kNone;
+  using Saver = SaverRun;
+  Saver saver = Saver::kNone;
   std::uint64_t saver_window = 0;  // the HWND that came with /p, /c or /a
 };
 
-struct UsageError {
-  std::string message;
-};
-
-// The kinds of build, as a set: each option names the builds that offer it,
-// and --help and the manual list only this build's.
+// What a build can do, as a set: each option names what a build needs to
+// offer it, and --help and the manual list only what this build offers.
 enum Build : unsigned {
-  kBuildLinux = 1,          // Linux with a window: the show, an XScreenSaver hack
-  kBuildLinuxHeadless = 2,  // Linux without a window system: headless only
-  kBuildWindows = 4,        // Windows: the show and a Windows screensaver
-  kBuildAll = 7,
+  kCanPlayInAWindow = 1,       // a window of its own: the show, full screen or not
+  kCanDrawIntoXWindows = 2,    // X11: an XScreenSaver hack, X11's geometry
+  kCanRecordVideo = 4,         // videos through ffmpeg
+  kIsAWindowsScreensaver = 8,  // started by Windows as NAME.scr /s, /p HWND...
+  // The builds there are.
+  kBuildLinux = kCanPlayInAWindow | kCanDrawIntoXWindows | kCanRecordVideo,
+  kBuildLinuxHeadless = kCanRecordVideo,
+  kBuildWindows = kCanPlayInAWindow | kIsAWindowsScreensaver,
 };
 extern const Build kThisBuild;
+
+// Which builds offer a row: those that can do everything in `all` and
+// nothing in `none` (a row for every build needs nothing). `row.builds &
+// build` asks whether that build offers it.
+struct Builds {
+  unsigned all = 0;
+  unsigned none = 0;
+};
+constexpr bool operator&(Builds builds, Build build) {
+  return (build & builds.all) == builds.all && (build & builds.none) == 0;
+}
 
 // Whether an option takes a value.
 enum class Takes {
@@ -85,7 +84,12 @@ enum class Takes {
   kWindowsSaver,   // /s, /p HWND...: parsed on their own, before the table
 };
 
-struct ParseState;
+// What the table's rows store into: the options, and what can only be
+// checked once every argument is read.
+struct ParseState {
+  Options o;
+  std::optional<std::string_view> frame_rate;
+};
 
 // One row of the table. The parser, --help and the manual read nothing else.
 struct OptionSpec {
@@ -93,7 +97,7 @@ struct OptionSpec {
   std::string_view alias;  // the single-dash form hacks use ("-window"), or empty
   std::string_view value;  // what the value is called in the help ("WxH"), or empty
   Takes takes;
-  unsigned builds;        // a set of Build
+  Builds builds;
   std::string_view help;  // one paragraph, unwrapped
   // Stores the value (empty for kNothing); returns what is wrong with it.
   std::optional<std::string> (*apply)(ParseState& state, std::string_view spelled, std::string_view value);
@@ -102,42 +106,11 @@ struct OptionSpec {
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> OptionTable();
 
-// Whether an argument is one of Windows' screensaver arguments (/s, -P:123...).
-bool IsScreensaverArgument(std::string_view arg);
-
-// Whether the program file is a screensaver's (NAME.scr, in any case).
-bool IsScreensaverFile(std::string_view path);
-
-// "1234" or "0x4d2": a window id, as screensaver daemons and Windows pass
-// them. X11 window ids and Windows' window handles are 32 bits wide; a
-// larger number names no window.
-std::optional<std::uint64_t> ParseWindowId(std::string_view text);
-
-// The drawing size of --headless without --size.
-inline constexpr Size kDefaultHeadlessSize{1920, 1080};
-// An ordinary window's size for --window with no size: XScreenSaver's hacks'.
-inline constexpr Size kDefaultWindowSize{1280, 720};
-
 // Parses the arguments after the program name.
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
 
 // What a --record run cannot do, found before any work starts.
 std::optional<UsageError> CheckRecording(const Options& options);
-
-// "WxH" with each side from 1 to 65535.
-std::optional<Size> ParseSize(std::string_view text);
-
-// "WxH", "WxH+X+Y" or "=WxH+X+Y", as X11 programs take --geometry; X and Y
-// from 0 to 65535 (a position from the right or the bottom is not taken).
-std::optional<std::pair<Size, std::optional<Position>>> ParseGeometry(std::string_view text);
-
-// A value as a message shows it: in quotes, on one line, with control
-// characters written as escapes (\n, \t, \x1b...) so that nothing the user
-// typed can move the cursor or colour the terminal.
-std::string Quoted(std::string_view value);
-
-// Control characters in a message written as escapes, as Quoted does.
-std::string EscapeControls(std::string_view text);
 
 // The whole of --help for a build.
 std::string UsageText(Build build = kThisBuild);

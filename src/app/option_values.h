@@ -1,0 +1,49 @@
+// The values options take, each read whole or not at all.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace curveshow {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// Where an ordinary window goes: --geometry WxH+X+Y.
+struct Position {
+  int x = 0;
+  int y = 0;
+};
+
+// The drawing size of --headless without --size.
+inline constexpr Size kDefaultHeadlessSize{1920, 1080};
+// An ordinary window's size for --window with no size: XScreenSaver's hacks'.
+inline constexpr Size kDefaultWindowSize{1280, 720};
+
+// A number that is the whole text: no sign, space or suffix the type does
+// not read, and no locale.
+template <typename T>
+bool ParseWhole(std::string_view text, T* out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// "WxH" with each side from 1 to 65535.
+std::optional<Size> ParseSize(std::string_view text);
+
+// "WxH", "WxH+X+Y" or "=WxH+X+Y", as X11 programs take --geometry; X and Y
+// from 0 to 65535 (a position from the right or the bottom is not taken).
+std::optional<std::pair<Size, std::optional<Position>>> ParseGeometry(std::string_view text);
+
+// "1234" or "0x4d2": a window id, as screensaver daemons and Windows pass
+// them. X11 window ids and Windows' window handles are 32 bits wide; a
+// larger number names no window.
+std::optional<std::uint64_t> ParseWindowId(std::string_view text);
+
+}  // namespace curveshow
