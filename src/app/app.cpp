@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/distinct_outputs.h"
 #include "app/saver_settings.h"
 
 namespace curveshow {
@@ -45,7 +46,7 @@ std::string DescribeFault(const FaultReport& fault) {
 // screensaver's failure must not leave a box on the desktop for the user to
 // find when they come back.
 bool RunsAsScreensaver(int argc, char** argv) {
-  if (argc < 1) return false;
+  if (argc < 1 || !(kThisBuild & kIsAWindowsScreensaver)) return false;
   if (argc == 1) return IsScreensaverFile(argv[0]);
   const auto parsed = ParseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   const auto* options = std::get_if<Options>(&parsed);
@@ -55,7 +56,9 @@ bool RunsAsScreensaver(int argc, char** argv) {
 int Main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Windows asks a screensaver for its settings by starting it with nothing.
-  if (args.empty() && argc > 0 && IsScreensaverFile(argv[0])) args.push_back("/c");
+  if ((kThisBuild & kIsAWindowsScreensaver) && args.empty() && argc > 0 && IsScreensaverFile(argv[0])) {
+    args.push_back("/c");
+  }
   auto parsed = ParseOptions(args);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     Complain(error->message + " (see --help)");
@@ -66,6 +69,10 @@ int Main(int argc, char** argv) {
   if (options.version) return Print(std::string(kVersionLine) + "\n", "version");
   if (options.saver == Options::Saver::kPassword) return kExitOk;  // nothing to set
   if (options.saver == Options::Saver::kConfigure) return ConfigureScreensaver(options.saver_window);
+  if (auto error = CheckOutputsApart(options)) {
+    Complain(error->message + " (see --help)");
+    return kExitUsage;
+  }
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 

@@ -1,7 +1,9 @@
 // Files and streams, as each system makes them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace curveshow {
@@ -28,5 +30,21 @@ void UseBinaryMode(std::FILE* stream);
 
 // Whether the stream leads to a terminal.
 bool IsTerminal(std::FILE* stream);
+
+// What tells one file from another whatever names lead to it: its device
+// and inode (on Windows, its volume and file index).
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool null_device = false;  // it keeps nothing (/dev/null)
+  bool operator==(const FileId&) const = default;
+};
+
+// The file a path names, through links; nothing if there is none.
+std::optional<FileId> IdentifyFile(const std::string& path);
+
+// The file standard output writes to; nothing if it is closed (or, on
+// Windows, a console).
+std::optional<FileId> IdentifyStandardOutput();
 
 }  // namespace curveshow

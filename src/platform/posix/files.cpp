@@ -91,4 +91,28 @@ void UseBinaryMode(std::FILE*) {}
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
+namespace {
+
+std::optional<FileId> IdOf(const struct stat& status) {
+  FileId id{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), false};
+  struct stat null_status;
+  id.null_device =
+      S_ISCHR(status.st_mode) && stat("/dev/null", &null_status) == 0 && null_status.st_rdev == status.st_rdev;
+  return id;
+}
+
+}  // namespace
+
+std::optional<FileId> IdentifyFile(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdOf(status);
+}
+
+std::optional<FileId> IdentifyStandardOutput() {
+  struct stat status;
+  if (fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
+  return IdOf(status);
+}
+
 }  // namespace curveshow

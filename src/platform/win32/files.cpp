@@ -2,6 +2,8 @@
 // "x" as an invalid mode, so the file is created exclusively one level down.
 #include "platform/files.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -36,5 +38,30 @@ bool NameFile(std::FILE*, const std::string&, std::string* error) {
 void UseBinaryMode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+namespace {
+
+std::optional<FileId> IdOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetFileInformationByHandle(handle, &info)) {
+    return std::nullopt;
+  }
+  return FileId{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                false};
+}
+
+}  // namespace
+
+// The name is read as the files are opened: in the C runtime's code page.
+std::optional<FileId> IdentifyFile(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const auto id = IdOf(file);
+  CloseHandle(file);
+  return id;
+}
+
+std::optional<FileId> IdentifyStandardOutput() { return IdOf(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace curveshow
