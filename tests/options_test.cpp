@@ -11,7 +11,9 @@
 namespace curveshow {
 namespace {
 
-std::variant<Options, UsageError> Parse(std::vector<std::string_view> args) { return ParseOptions(args); }
+std::variant<Options, UsageError> Parse(std::vector<std::string_view> args, Build build = kThisBuild) {
+  return ParseOptions(args, build);
+}
 
 TEST(Options, SizesAreWxHWithSidesFrom1To65535) {
   struct Case {
@@ -91,10 +93,15 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
   struct Case {
     std::vector<std::string_view> args;
     const char* says;
+    Build build = kThisBuild;
   };
   const Case cases[] = {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"-x"}, "unknown option '-x'"},
+      // the program takes no operands
+      {{"extra"}, "unexpected argument 'extra'"},
+      {{"--window", "800x600", "extra"}, "unexpected argument 'extra'"},
+      {{"--headless", "--log", "-", "-"}, "unexpected argument '-'"},
       {{"--headless", "--size", "640by480"}, "malformed size '640by480'"},
       {{"--headless", "--size"}, "needs a value"},
       {{"--until-scene", "21"}, "1 to 20"},
@@ -129,18 +136,21 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--window-id", "0x100000000"}, "malformed window id '0x100000000' (want a number from 1 to 0xffffffff"},
       {{"--window-id", "4294967296"}, "malformed window id '4294967296'"},
       {{"--window-id", "0"}, "malformed window id '0'"},
-      {{"/p", "0x10000000050d"}, "malformed window handle '0x10000000050d'"},
+      {{"/p", "0x10000000050d"}, "malformed window handle '0x10000000050d'", kBuildWindows},
       {{"--window", "800by600"}, "malformed size '800by600' for --window"},
       {{"-window="}, "option '-window' needs a value"},
       {{"--geometry", "800x600+10"}, "malformed geometry '800x600+10'"},
-      {{"--geometry", "800x600-10-10"}, "malformed geometry"},
+      {{"--geometry", "800x600-10"}, "malformed geometry"},
+      {{"--geometry", "800x600+-10+0"}, "malformed geometry"},
+      {{"--geometry", "800x600-0--1"}, "malformed geometry"},
+      {{"--geometry", "800x600+0+65536"}, "malformed geometry"},
       {{"-geometry"}, "option '-geometry' needs a value"},
       {{"-root", "--headless", "--png", "a.png"}, "--root draws into an existing window"},
       {{"--root", "--window-id", "7", "--window"}, "--window-id draws into an existing window"},
       {{"-speed", "2"}, "unknown option '-speed'"},
   };
   for (const auto& c : cases) {
-    const auto parsed = Parse(c.args);
+    const auto parsed = Parse(c.args, c.build);
     ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.says;
     EXPECT_NE(std::get<UsageError>(parsed).message.find(c.says), std::string::npos)
         << std::get<UsageError>(parsed).message;
@@ -152,7 +162,10 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
 std::string Summary(const Options& o) {
   std::ostringstream s;
   if (o.window) s << "window=" << o.window->width << 'x' << o.window->height;
-  if (o.window_position) s << '+' << o.window_position->x << '+' << o.window_position->y;
+  if (o.window_position) {
+    s << (o.window_position->from_right ? '-' : '+') << o.window_position->x
+      << (o.window_position->from_bottom ? '-' : '+') << o.window_position->y;
+  }
   if (o.root) s << " root";
   if (o.window_id) s << " id=" << *o.window_id;
   if (o.fps) s << " fps";
@@ -182,6 +195,10 @@ TEST(Options, HackHabitsAndTheSettingsDialogsPreview) {
       {{"--geometry", "800x600"}, "window=800x600"},
       {{"-geometry", "800x600+10+20"}, "window=800x600+10+20"},
       {{"--geometry==320x200+0+0"}, "window=320x200+0+0"},
+      // X11's offsets from the right and the bottom edge
+      {{"-geometry", "800x600-0-0"}, "window=800x600-0-0"},
+      {{"--geometry", "800x600+0-0"}, "window=800x600+0-0"},
+      {{"--geometry=640x480-10+20"}, "window=640x480-10+20"},
       {{"--headless", "--png", "-"}, " headless png=-"},
   };
   for (const auto& c : cases) {
@@ -273,6 +290,7 @@ TEST(Options, PlanWindow) {
     std::vector<std::string_view> args;
     const char* xscreensaver_window;
     const char* plan;  // or the start of the usage error
+    Build build = kThisBuild;
   };
   const Case cases[] = {
       {{}, "", "full-screen one once"},
@@ -290,12 +308,13 @@ TEST(Options, PlanWindow) {
       {{"--monitors", "primary", "--frame-rate", "50"}, "", "full-screen primary once 50fps"},
       {{"--window", "640x480"}, "", "640x480 one once"},
       {{"--geometry", "640x480+5+6"}, "", "640x480+5+6 one once"},
-      {{"/s"}, "", "full-screen each screensaver forever"},
-      {{"/p", "1234"}, "", "preview=1234 one forever"},
-      {{"-p:0x4d2"}, "0x2a", "preview=1234 one forever"},
+      {{"--geometry", "640x480-5-0"}, "", "640x480-5-0 one once"},
+      {{"/s"}, "", "full-screen each screensaver forever", kBuildWindows},
+      {{"/p", "1234"}, "", "preview=1234 one forever", kBuildWindows},
+      {{"-p:0x4d2"}, "0x2a", "preview=1234 one forever", kBuildWindows},
   };
   for (const auto& c : cases) {
-    const auto parsed = Parse(c.args);
+    const auto parsed = Parse(c.args, c.build);
     ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
     const auto planned = PlanWindow(std::get<Options>(parsed), c.xscreensaver_window);
     std::string got;
@@ -313,7 +332,7 @@ TEST(Options, PlanWindow) {
         o << "full-screen";
       } else {
         o << s.width << 'x' << s.height;
-        if (s.placed) o << '+' << s.left << '+' << s.top;
+        if (s.placed) o << (s.from_right ? '-' : '+') << s.left << (s.from_bottom ? '-' : '+') << s.top;
       }
       const char* monitors[] = {"one", "each", "span", "primary"};
       o << ' ' << monitors[static_cast<int>(s.monitors)];
@@ -327,7 +346,8 @@ TEST(Options, PlanWindow) {
 }
 
 // Windows starts a screensaver with one of four letters, in either case,
-// after '/' or '-', the window handle separate or after a colon.
+// after '/' or '-', the window handle separate or after a colon. A build
+// that is no Windows screensaver lists none of them and takes none.
 TEST(Options, WindowsScreensaverArguments) {
   using Saver = Options::Saver;
   struct Case {
@@ -348,16 +368,22 @@ TEST(Options, WindowsScreensaverArguments) {
       {{"/a", "99"}, Saver::kPassword, 99},
   };
   for (const auto& c : cases) {
-    const auto parsed = Parse(c.args);
+    const auto parsed = Parse(c.args, kBuildWindows);
     ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << c.args[0] << ": " << std::get<UsageError>(parsed).message;
     EXPECT_EQ(std::get<Options>(parsed).saver, c.saver) << c.args[0];
     EXPECT_EQ(std::get<Options>(parsed).saver_window, c.window) << c.args[0];
+    for (Build build : {kBuildLinux, kBuildLinuxHeadless}) {
+      const auto refused = Parse(c.args, build);
+      ASSERT_TRUE(std::holds_alternative<UsageError>(refused)) << c.args[0] << " in build " << build;
+      EXPECT_NE(std::get<UsageError>(refused).message.find("are for the Windows build"), std::string::npos)
+          << std::get<UsageError>(refused).message;
+    }
   }
   const std::vector<std::string_view> mistakes[] = {
       {"/x"}, {"/foo"}, {"/p"}, {"/p", "abc"}, {"/s", "5"}, {"/s:5"}, {"/c", "1", "2"}, {"/"},
   };
   for (const auto& args : mistakes) {
-    EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(args))) << args[0];
+    EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(args, kBuildWindows))) << args[0];
   }
   EXPECT_FALSE(IsScreensaverArgument("-h"));
   EXPECT_FALSE(IsScreensaverArgument("--speed"));

@@ -92,7 +92,7 @@ TEST(SaverSettings, TheScreensaverPlaysForeverOnTheStoredMonitors) {
       {{"--root"}, {}, ShowMode::kForever, Monitors::kOne},
   };
   for (const Case& c : cases) {
-    auto parsed = ParseOptions(c.args);
+    auto parsed = ParseOptions(c.args, kBuildWindows);
     ASSERT_TRUE(std::holds_alternative<Options>(parsed));
     Options options = std::get<Options>(parsed);
     if (options.saver != Options::Saver::kNone) ApplySaverValues(c.stored, &options);

@@ -25,16 +25,21 @@ std::optional<Size> ParseSize(std::string_view text) {
 
 std::optional<std::pair<Size, std::optional<Position>>> ParseGeometry(std::string_view text) {
   if (text.starts_with('=')) text.remove_prefix(1);
-  const auto plus = text.find('+');
-  const auto size = ParseSize(text.substr(0, plus));
+  const auto first = text.find_first_of("+-");
+  const auto size = ParseSize(text.substr(0, first));
   if (!size) return std::nullopt;
-  if (plus == std::string_view::npos) return std::pair{*size, std::optional<Position>()};
-  const std::string_view place = text.substr(plus + 1);
-  const auto second = place.find('+');
+  if (first == std::string_view::npos) return std::pair{*size, std::optional<Position>()};
+  const std::string_view place = text.substr(first);  // "+X+Y", "-X+Y", "+X-Y" or "-X-Y"
+  const auto second = place.find_first_of("+-", 1);
   if (second == std::string_view::npos) return std::nullopt;
   Position at;
-  if (!ParseWhole(place.substr(0, second), &at.x) || !ParseWhole(place.substr(second + 1), &at.y) || at.x < 0 ||
-      at.x > 65535 || at.y < 0 || at.y > 65535) {
+  at.from_right = place[0] == '-';
+  at.from_bottom = place[second] == '-';
+  // The signs are the offsets' own: a number itself may not have one.
+  const std::string_view x = place.substr(1, second - 1);
+  const std::string_view y = place.substr(second + 1);
+  if (x.starts_with('-') || y.starts_with('-') || !ParseWhole(x, &at.x) || !ParseWhole(y, &at.y) || at.x > 65535 ||
+      at.y > 65535) {
     return std::nullopt;
   }
   return std::pair{*size, std::optional<Position>(at)};

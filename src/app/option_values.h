@@ -14,10 +14,14 @@ struct Size {
   int height = 0;
 };
 
-// Where an ordinary window goes: --geometry WxH+X+Y.
+// Where an ordinary window goes: --geometry WxH+X+Y, its left and top edges
+// that far from the screen's; as in X11, -X and -Y measure the right and
+// bottom edges from the screen's instead.
 struct Position {
   int x = 0;
   int y = 0;
+  bool from_right = false;
+  bool from_bottom = false;
 };
 
 // The drawing size of --headless without --size.
@@ -37,8 +41,9 @@ bool ParseWhole(std::string_view text, T* out) {
 // "WxH" with each side from 1 to 65535.
 std::optional<Size> ParseSize(std::string_view text);
 
-// "WxH", "WxH+X+Y" or "=WxH+X+Y", as X11 programs take --geometry; X and Y
-// from 0 to 65535 (a position from the right or the bottom is not taken).
+// "WxH", "WxH+X+Y" or "=WxH+X+Y", as X11 programs take --geometry, with
+// either sign '-' for a position from the right or the bottom ("-0-0" is
+// the bottom-right corner); X and Y from 0 to 65535.
 std::optional<std::pair<Size, std::optional<Position>>> ParseGeometry(std::string_view text);
 
 // "1234" or "0x4d2": a window id, as screensaver daemons and Windows pass

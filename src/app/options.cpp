@@ -84,12 +84,13 @@ constexpr OptionSpec kOptions[] = {
      "WxH[+X+Y]",
      Takes::kValue,
      {kCanDrawIntoXWindows},
-     "the same, as X11 programs take it; +X+Y places the window's top-left corner",
+     "the same, as X11 programs take it; +X+Y places the window's top-left corner, and -X or -Y (as in 800x600-0-0) "
+     "its right or bottom edge that far from the screen's",
      [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
        const auto geometry = ParseGeometry(value);
        if (!geometry) {
          return "malformed geometry " + Quoted(value) + " for " + std::string(spelled) +
-                " (want WxH or WxH+X+Y, each side 1 to 65535)";
+                " (want WxH or WxH+X+Y, each side 1 to 65535; -X or -Y counts from the right or bottom)";
        }
        s.o.window = geometry->first;
        s.o.window_position = geometry->second;

@@ -106,8 +106,9 @@ struct OptionSpec {
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> OptionTable();
 
-// Parses the arguments after the program name.
-std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
+// Parses the arguments after the program name, as a build that can do
+// that reads them (Windows' screensaver arguments only where it is one).
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args, Build build = kThisBuild);
 
 // What a --record run cannot do, found before any work starts.
 std::optional<UsageError> CheckRecording(const Options& options);

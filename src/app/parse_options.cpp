@@ -26,10 +26,21 @@ std::variant<Options, UsageError> ScreensaverOptions(const std::vector<std::stri
   return o;
 }
 
+// What is wrong with an argument that names no option.
+UsageError NoSuchOption(std::string_view arg, Build build) {
+  // A lone word (or '-') is no option at all: the program takes no operands.
+  std::string message = (arg.size() < 2 || arg[0] != '-' ? "unexpected argument " : "unknown option ") + Quoted(arg);
+  if (IsScreensaverArgument(arg) && !(build & kIsAWindowsScreensaver))
+    message += " (Windows' screensaver arguments are for the Windows build)";
+  return UsageError{message};
+}
+
 }  // namespace
 
-std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
-  if (!args.empty() && IsScreensaverArgument(args[0])) return ScreensaverOptions(args);
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args, Build build) {
+  if ((build & kIsAWindowsScreensaver) && !args.empty() && IsScreensaverArgument(args[0])) {
+    return ScreensaverOptions(args);
+  }
   ParseState state;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view spelled = args[i];
@@ -41,7 +52,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
       }
     }
     const OptionSpec* row = FindOption(spelled);
-    if (!row) return UsageError{"unknown option " + Quoted(args[i])};
+    if (!row) return NoSuchOption(args[i], build);
 
     std::string_view value;
     switch (row->takes) {

@@ -17,6 +17,8 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
       s.placed = true;
       s.left = options.window_position->x;
       s.top = options.window_position->y;
+      s.from_right = options.window_position->from_right;
+      s.from_bottom = options.window_position->from_bottom;
     }
   }
   // The settings dialog's preview passes --window-id after the --root of

@@ -27,6 +27,10 @@ struct WindowSettings {
   bool placed = false;  // an ordinary window's top-left corner at (left, top); else the system's choice
   int left = 0;
   int top = 0;
+  // X11's WxH-X-Y: left is then the gap between the window's right edge and
+  // the screen's, and top the gap between their bottom edges.
+  bool from_right = false;
+  bool from_bottom = false;
   Monitors monitors = Monitors::kOne;
   int frame_rate = 0;  // frames a second at most; 0: the display's rate
   bool foreign = false;

@@ -82,9 +82,16 @@ class SdlBackend final : public WindowBackend {
     }
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    Rect place = settings.placed
-                     ? Rect::At(settings.left, settings.top, settings.width, settings.height)
-                     : Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
+    Rect place = Rect::At(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height);
+    if (settings.placed) {
+      // From the right or the bottom: from the far edges of the whole
+      // desktop, as X11's geometry is.
+      const Rect desktop =
+          settings.from_right || settings.from_bottom ? LayOutDesktop(DesktopMonitors()).window : Rect{};
+      const int left = settings.from_right ? desktop.right - settings.left - settings.width : settings.left;
+      const int top = settings.from_bottom ? desktop.bottom - settings.top - settings.height : settings.top;
+      place = Rect::At(left, top, settings.width, settings.height);
+    }
     if (settings.full_screen && settings.monitors != Monitors::kOne) {
       // One borderless window over the whole desktop; full-screen states
       // cover a single monitor.
