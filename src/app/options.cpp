@@ -62,15 +62,13 @@ Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
 
 constexpr std::string_view kWindowIdRange = "want a number from 1 to 0xffffffff, decimal or 0x hex";
 
-// The table. A build that lacks an option still parses it, so that a
-// command line means the same everywhere, and says at run time that it
-// cannot do it; --help and the manual list only what the build has.
+// The table. Each row says what a build must be able to do to offer it. A
+// build that lacks an option still parses it, so that a command line means
+// the same everywhere, and says at run time that it cannot do it; --help and
+// the manual list only what the build has. (Windows' screensaver arguments
+// are read before the table, and only by a build that is one.)
 constexpr OptionSpec kOptions[] = {
-    {"--window",
-     "-window",
-     "[WxH]",
-     Takes::kOptionalValue,
-     {kCanPlayInAWindow},
+    {"--window", "-window", "[WxH]", Takes::kOptionalValue, Needs(kCanPlayInAWindow),
      "play in an ordinary window of that inner size (default 1280x720)",
      [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
        if (value.empty()) {
@@ -79,11 +77,7 @@ constexpr OptionSpec kOptions[] = {
        }
        return SetSize(&s.o.window, spelled, value);
      }},
-    {"--geometry",
-     "-geometry",
-     "WxH[+X+Y]",
-     Takes::kValue,
-     {kCanDrawIntoXWindows},
+    {"--geometry", "-geometry", "WxH[+X+Y]", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the same, as X11 programs take it; +X+Y places the window's top-left corner, and -X or -Y (as in 800x600-0-0) "
      "its right or bottom edge that far from the screen's",
      [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
@@ -96,11 +90,7 @@ constexpr OptionSpec kOptions[] = {
        s.o.window_position = geometry->second;
        return std::nullopt;
      }},
-    {"--speed",
-     "",
-     "X",
-     Takes::kValue,
-     {},
+    {"--speed", "", "X", Takes::kValue, kEveryBuild,
      "pace: X times 50,000 steps per second (0.01 to 1000), or 'max' for as fast as the machine goes",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        if (value == "max") {
@@ -117,28 +107,15 @@ constexpr OptionSpec kOptions[] = {
        s.o.speed = speed;
        return std::nullopt;
      }},
-    {"--stats",
-     "",
-     "",
-     Takes::kNothing,
-     {},
-     "print pacing figures on stderr at the end",
+    {"--stats", "", "", Takes::kNothing, kEveryBuild, "print pacing figures on stderr at the end",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.stats); }},
-    {"--all-screens",
-     "",
-     "",
-     Takes::kNothing,
-     {kCanPlayInAWindow},
+    {"--all-screens", "", "", Takes::kNothing, Needs(kCanPlayInAWindow),
      "one show per monitor (the same as --monitors each)",
      [](ParseState& s, std::string_view, std::string_view) -> Problem {
        s.o.monitors = Monitors::kEach;
        return std::nullopt;
      }},
-    {"--monitors",
-     "",
-     "HOW",
-     Takes::kValue,
-     {kCanPlayInAWindow},
+    {"--monitors", "", "HOW", Takes::kValue, Needs(kCanPlayInAWindow),
      "full screen over every monitor: 'each' (a show per monitor), 'span' (one show over all of them) or 'primary' (a "
      "show on the primary one, the rest black)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
@@ -149,69 +126,35 @@ constexpr OptionSpec kOptions[] = {
        if (!problem) s.o.monitors = monitors;
        return problem;
      }},
-    {"--loop",
-     "",
-     "",
-     Takes::kNothing,
-     {kCanPlayInAWindow},
+    {"--loop", "", "", Takes::kNothing, Needs(kCanPlayInAWindow),
      "play the show again after its end, until a click or a key ends it (for a screensaver started by an idle daemon)",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.loop); }},
-    {"--backend",
-     "",
-     "NAME",
-     Takes::kValue,
-     {kCanDrawIntoXWindows},
+    {"--backend", "", "NAME", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetChoice(&s.o.backend, spelled, value,
                         {{"x11", BackendChoice::kX11}, {"wayland", BackendChoice::kWayland}});
      }},
-    {"--fps",
-     "-fps",
-     "",
-     Takes::kNothing,
-     {kCanPlayInAWindow},
+    {"--fps", "-fps", "", Takes::kNothing, Needs(kCanPlayInAWindow),
      "show the frame rate and steps per second in a corner",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.fps); }},
     // One option, three texts: what it does depends on what the build has.
-    {"--frame-rate",
-     "",
-     "N",
-     Takes::kValue,
-     {kCanPlayInAWindow | kCanRecordVideo},
+    {"--frame-rate", "", "N", Takes::kValue, Needs(kCanPlayInAWindow | kCanRecordVideo),
      "frames a second for --record (1 to 120, default 30), or at most that many with a window (10 to 240; default the "
      "display's rate)",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
        s.frame_rate = value;
        return std::nullopt;
      }},
-    {"--frame-rate",
-     "",
-     "N",
-     Takes::kValue,
-     {kCanRecordVideo, kCanPlayInAWindow},
-     "frames a second for --record (1 to 120, default 30)",
-     nullptr},
-    {"--frame-rate",
-     "",
-     "N",
-     Takes::kValue,
-     {kCanPlayInAWindow, kCanRecordVideo},
-     "at most that many frames a second in the window (10 to 240; default the display's rate)",
-     nullptr},
-    {"--root",
-     "-root",
-     "",
-     Takes::kNothing,
-     {kCanDrawIntoXWindows},
+    {"--frame-rate", "", "N", Takes::kValue, Needs(kCanRecordVideo).Without(kCanPlayInAWindow),
+     "frames a second for --record (1 to 120, default 30)", nullptr},
+    {"--frame-rate", "", "N", Takes::kValue, Needs(kCanPlayInAWindow).Without(kCanRecordVideo),
+     "at most that many frames a second in the window (10 to 240; default the display's rate)", nullptr},
+    {"--root", "-root", "", Takes::kNothing, Needs(kCanDrawIntoXWindows),
      "as an XScreenSaver hack: draw into $XSCREENSAVER_WINDOW or the root window, take no input, start again after the "
      "end",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.root); }},
-    {"--window-id",
-     "-window-id",
-     "ID",
-     Takes::kValue,
-     {kCanDrawIntoXWindows},
+    {"--window-id", "-window-id", "ID", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the same, into that existing X window (decimal or 0x hex); wins over --root, as the settings dialog's preview "
      "passes both",
      [](ParseState& s, std::string_view, std::string_view value) -> Problem {
@@ -219,98 +162,49 @@ constexpr OptionSpec kOptions[] = {
        if (s.o.window_id) return std::nullopt;
        return "malformed window id " + Quoted(value) + " (" + std::string(kWindowIdRange) + ")";
      }},
-    {"--headless",
-     "",
-     "",
-     Takes::kNothing,
-     {},
+    {"--headless", "", "", Takes::kNothing, kEveryBuild,
      "render without a window, as fast as possible, into the outputs below",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.headless); }},
-    {"--size",
-     "",
-     "WxH",
-     Takes::kValue,
-     {},
-     "drawing size for --headless (default 1920x1080)",
+    {"--size", "", "WxH", Takes::kValue, kEveryBuild, "drawing size for --headless (default 1920x1080)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetSize(&s.o.size, spelled, value);
      }},
-    {"--png",
-     "",
-     "FILE",
-     Takes::kValue,
-     {},
+    {"--png", "", "FILE", Takes::kValue, kEveryBuild,
      "write the last picture as a PNG; '-' is standard output (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.png_path, spelled, value);
      }},
-    {"--log",
-     "",
-     "FILE",
-     Takes::kValue,
-     {},
-     "write the draw-call log; '-' is standard output",
+    {"--log", "", "FILE", Takes::kValue, kEveryBuild, "write the draw-call log; '-' is standard output",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.log_path, spelled, value);
      }},
-    {"--until-scene",
-     "",
-     "N",
-     Takes::kValue,
-     {},
+    {"--until-scene", "", "N", Takes::kValue, kEveryBuild,
      "stop after scene N's loop (1 to 20); scenes 3 and 20 erase what came before them and end on a black picture",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetScene(&s.o.until_scene, spelled, value);
      }},
-    {"--from-scene",
-     "",
-     "N",
-     Takes::kValue,
-     {},
+    {"--from-scene", "", "N", Takes::kValue, kEveryBuild,
      "start recordings and contact sheets at scene N (with --headless); the show still runs from its start, and --png "
      "still writes the picture at the end",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetScene(&s.o.from_scene, spelled, value);
      }},
-    {"--record",
-     "",
-     "FILE",
-     Takes::kValue,
-     {kCanRecordVideo},
+    {"--record", "", "FILE", Takes::kValue, Needs(kCanRecordVideo),
      "record the show as a video, paced as the window plays it (with --headless); FILE ends in .mp4, .webm or .gif; "
      "needs ffmpeg (CURVESHOW_FFMPEG may name the program)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.record_path, spelled, value);
      }},
-    {"--contact-sheet",
-     "",
-     "FILE",
-     Takes::kValue,
-     {},
+    {"--contact-sheet", "", "FILE", Takes::kValue, kEveryBuild,
      "write one PNG of each scene's last picture, labelled, in a grid of five columns (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.contact_sheet_path, spelled, value);
      }},
-    {"/s, /p HWND, /c, /a",
-     "",
-     "",
-     Takes::kWindowsSaver,
-     {kIsAWindowsScreensaver},
-     "as a Windows screensaver: the show on every monitor, the preview, the settings dialog, the password",
-     nullptr},
-    {"--version",
-     "",
-     "",
-     Takes::kNothing,
-     {},
-     "print the version and exit",
+    {"/s, /p HWND, /c, /a", "", "", Takes::kWindowsSaver, Needs(kIsAWindowsScreensaver),
+     "as a Windows screensaver: the show on every monitor, the preview, the settings dialog, the password", nullptr},
+    {"--version", "", "", Takes::kNothing, kEveryBuild, "print the version and exit",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.version); }},
-    {"--help",
-     "-h",
-     "",
-     Takes::kNothing,
-     {},
-     "print this help and exit",
+    {"--help", "-h", "", Takes::kNothing, kEveryBuild, "print this help and exit",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.help); }},
 };
 

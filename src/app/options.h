@@ -71,7 +71,10 @@ extern const Build kThisBuild;
 struct Builds {
   unsigned all = 0;
   unsigned none = 0;
+  constexpr Builds Without(unsigned lacking) const { return {all, none | lacking}; }
 };
+inline constexpr Builds kEveryBuild{};
+constexpr Builds Needs(unsigned all) { return {all, 0}; }
 constexpr bool operator&(Builds builds, Build build) {
   return (build & builds.all) == builds.all && (build & builds.none) == 0;
 }
