@@ -104,6 +104,45 @@ check "PNG header (bit depth, colour type): $header" '[ "$header" = "0802" ]'
 differ=$(compare -metric AE "$work/w.png" "$work/l.png" null: 2>&1)
 check "PNG pixels differing from the Linux build's: $differ" '[ "$differ" = "0" ]'
 
+# --- Names outside ASCII -----------------------------------------------------
+# Each name reaches the program and the file system whole, whatever the
+# system's code page: the output appears under its own name (a backslash
+# ends a folder's name, as on Windows), holds what the Linux build writes,
+# and leaves no temporary file; a name that cannot be written names itself
+# in the message.
+mkdir "$work/Jürgen" "$work/中文"
+while read -r option name; do
+  file=$work/${name//\\//}
+  run "$option $name" 0 --headless --size 64x48 --until-scene 1 "$option" "$work/$name"
+  "$linux" --headless --size 64x48 --until-scene 1 "$option" "$work/linux.${name##*.}"
+  case $option in
+    --log) same=$(cmp -s "$file" "$work/linux.${name##*.}" && echo 0) ;;
+    *) same=$(compare -metric AE "$file" "$work/linux.${name##*.}" null: 2>&1) ;;
+  esac
+  left=$(find "$work" -name '*.partial-*' | tr '\n' ' ')
+  check "$option $name: $(ls "$(dirname "$file")" | tr '\n' ' '), differing from Linux's: ${same:-all}, left: $left" \
+    '[ "$same" = 0 ] && [ -z "$left" ]'
+  rm -f "$file" "$work/linux.${name##*.}"
+done <<'EOF'
+--png ü.png
+--png ñandú.png
+--png €uro.png
+--contact-sheet €€.png
+--png 日本.png
+--png 😀.png
+--log lög.txt
+--log Ελληνικά.log
+--png Jürgen\x.png
+--log 中文/日本.log
+EOF
+while read -r option name; do
+  run "$option $name" 1 --headless --size 64x48 --until-scene 1 "$option" "$work/$name"
+  says "$option $name" "^curveshow: cannot write '$work/$name': No such file or directory$"
+done <<'EOF'
+--png Nö/x.png
+--log 不/y.log
+EOF
+
 # --- The show window --------------------------------------------------------
 start() {  # start ARGS... : the show in the background, and its window's look
   wine "$exe" "$@" >"$work/out" 2>"$work/err" &
@@ -398,6 +437,11 @@ check "--help in a box on the 1024x768 screen: ${w}x${h}+${x}+${y}" \
 wine "$exe" --help | tr -d '\r' >"$work/help"
 check "--help in the box, whole: $(sed -n 2p <<<"$said") ... $(tail -n 1 <<<"$said")" \
   '[ "$(sed 1d <<<"$said")" = "$(cat "$work/help")" ]'
+# From a folder whose name is outside ASCII, the second copy is started
+# from there too.
+cp "$exe" "$work/Jürgen/curveshow.exe"
+program="$work/Jürgen/curveshow.exe" box 0 --version
+check "from a folder named Jürgen, --version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
 box 2 /x
 check "an unknown screensaver argument in a box: $said" \
   '[ "$said" = "curveshow: unknown screensaver argument '"'/x'"' (want /s, /p HWND, /c or /a) (see --help)" ]'
