@@ -394,6 +394,41 @@ ended "a minimised and restored window"
 hidden=$(tr -d '\r' <"$work/err.crlf" | grep -o -E 'hidden_s=[0-9.]+' | cut -d= -f2)
 check "minimised for 2 s: hidden_s=$hidden" 'awk -v h="${hidden:-0}" "BEGIN {exit !(h >= 1.5 && h <= 3)}"'
 
+# A console's Ctrl-C (wine makes one of SIGINT on the program's terminal)
+# ends the show with its stats, at once even while the window is minimised,
+# when the show only looks at its window once a second: the wait is cut
+# short. How soon, wine's trace of the two calls tells by its own clock: the
+# request being set, and the pointer given back as the show ends.
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'kernel32.SetEvent;user32.ShowCursor' /f >/dev/null
+WINEDEBUG=+timestamp,+relay /usr/bin/python3 - "$work/err.crlf" "$work/console.pid" wine "$exe" --window 320x240 --stats <<'EOF' &
+import os, pty, sys
+err, pid_file, argv = sys.argv[1], sys.argv[2], sys.argv[3:]
+pid, terminal = pty.fork()
+if pid == 0:
+    os.dup2(os.open(err, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 2)
+    os.execvp(argv[0], argv)
+with open(pid_file, "w") as f:
+    f.write(str(pid))
+while True:
+    try:
+        if not os.read(terminal, 65536):
+            break
+    except OSError:
+        break
+sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
+EOF
+show=$!
+wine "$probe" form >/dev/null
+wine "$probe" minimise
+sleep 1.5
+kill -INT "$(cat "$work/console.pid")"
+ended "Ctrl-C at the console, minimised"
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+tr -d '\r' <"$work/err.crlf" >"$work/err"
+check "Ctrl-C: the stats line: $(grep "^stats:" "$work/err")" 'grep -q "^stats: steps=" "$work/err"'
+waited=$(awk -F: '/Call KERNEL32.SetEvent/ && !set {set = $1} /Call user32.ShowCursor\(00000001\)/ && set {print int(($1 - set) * 1000); exit}' "$work/err")
+check "Ctrl-C while minimised: the show ended ${waited:-never} ms after it" '[ -n "$waited" ] && [ "$waited" -lt 250 ]'
+
 # Under a window manager (openbox) the show's window takes the keyboard: a
 # key ends it, the plain show and the screensaver alike.
 openbox >/dev/null 2>&1 &
