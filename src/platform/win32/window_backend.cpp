@@ -304,7 +304,7 @@ class Win32Backend final : public WindowBackend {
     if (at <= Clock::now()) return;
     HANDLE handles[2];
     DWORD count = 0;
-    const bool timed = timer_ && SetTimer(at - Clock::now());
+    const bool timed = timer_ && ArmTimer(at - Clock::now());
     if (timed) handles[count++] = timer_;
     const DWORD stop_index = count;
     const HANDLE stop = StopEvent();
@@ -315,23 +315,31 @@ class Win32Backend final : public WindowBackend {
       if (left <= Clock::duration::zero()) return;
       // Without a timer (it could not be had or set), the wait itself is
       // timed, to the millisecond.
-      const DWORD timeout = timed ? INFINITE
-                                  : static_cast<DWORD>(std::min<long long>(
-                                        std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0x7ffffffe));
+      const DWORD timeout = timed ? INFINITE : Milliseconds(left);
       const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woken == WAIT_OBJECT_0 + count) {
         DispatchMessages();
       } else if (woken == WAIT_OBJECT_0 + stop_index && stop_index < count) {
         stop_seen_ = true;
         return;
+      } else if (woken == WAIT_FAILED) {
+        // Not to be expected; the time is still waited out, not spun away.
+        Sleep(Milliseconds(left));
+        return;
       } else if (woken != WAIT_TIMEOUT) {
-        return;  // the timer, or a wait that failed: the show says what next
+        return;  // the timer
       }
     }
   }
 
+  // Whole milliseconds, rounded up, short of INFINITE.
+  static DWORD Milliseconds(Clock::duration duration) {
+    return static_cast<DWORD>(
+        std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(duration).count(), INFINITE - 1));
+  }
+
   // Sets the timer to go off that far ahead; false if it cannot be set.
-  bool SetTimer(Clock::duration ahead) {
+  bool ArmTimer(Clock::duration ahead) {
     LARGE_INTEGER due;
     // Negative: relative to now, in units of 100 ns, at least one of them.
     due.QuadPart = -std::max<LONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(ahead).count() / 100, 1);
