@@ -477,6 +477,9 @@ check "--help in the box, whole: $(sed -n 2p <<<"$said") ... $(tail -n 1 <<<"$sa
 cp "$exe" "$work/Jürgen/curveshow.exe"
 program="$work/Jürgen/curveshow.exe" box 0 --version
 check "from a folder named Jürgen, --version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
+box 1 --headless --size 64x48 --until-scene 1 --png "$work/Nö/日本.png"
+check "a name outside ASCII in a box: $said" \
+  '[ "$said" = "curveshow: cannot write '"'$work/Nö/日本.png'"': No such file or directory" ]'
 box 2 /x
 check "an unknown screensaver argument in a box: $said" \
   '[ "$said" = "curveshow: unknown screensaver argument '"'/x'"' (want /s, /p HWND, /c or /a) (see --help)" ]'
