@@ -35,11 +35,12 @@ constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIG
 // on or dim.
 constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
-// Why the call just made failed, for the end of a message; nothing when
-// Windows set no error code, whose text would read as success.
+// Why the call just made failed, for the end of a message. Windows may set
+// no error code, whose text would read "Success" or "The operation
+// completed successfully".
 std::string Reason() {
   const std::string reason = SystemMessage(GetLastError());
-  return reason.empty() ? std::string(" (Windows gave no reason)") : ": " + reason;
+  return reason.empty() ? std::string(" (no reason given)") : ": " + reason;
 }
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
