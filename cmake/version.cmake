@@ -1,5 +1,5 @@
 # The version as people read it, made from project(VERSION) in
-# CMakeLists.txt, the one place it is written: 1.0.0.3 reads "1.00.0003"
+# CMakeLists.txt, the one place it is written: 2.1.0.17 would read "2.01.0017"
 # (the major part, the minor in two digits, the last part in four; the third
 # part is kept at 0). The program, its manual, the Windows version record,
 # the installer, the zip and the Debian package all take it from here.

@@ -426,6 +426,27 @@ sleep 0.5
 xdotool key a
 ended "the show without a console, ended by a key"
 
+# --- The zip: unpacked, the program runs from its folder ----------------------
+zip=$(ls "$build"/curveshow-*-win64.zip 2>/dev/null | head -n 1)
+if [ -n "$zip" ]; then
+  unzip -q "$zip" -d "$work/zip"
+  name=$(basename "$zip" .zip)
+  held=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
+  check "the zip holds one folder with the program, the screensaver and two texts: $held" \
+    '[ "$held" = "./$name/LICENSE.txt ./$name/README.txt ./$name/curveshow.exe ./$name/curveshow.scr " ] &&
+     cmp -s "$work/zip/$name/curveshow.exe" "$work/zip/$name/curveshow.scr"'
+  said=$(cd "$work/zip/$name" && wine ./curveshow.exe --version 2>/dev/null | tr -d '\r')
+  version=${name#curveshow-}
+  check "curveshow.exe --version from the unpacked zip: $said, want curveshow ${version%-win64}" \
+    '[ "$said" = "curveshow ${version%-win64}" ]'
+  # Notepad before Windows 10 shows Unix line ends as one long line.
+  check "README.txt says how to install the .scr, in Windows line ends" \
+    'grep -q "right-click" "$work/zip/$name/README.txt" && grep -q "choose Install" "$work/zip/$name/README.txt" &&
+     ! grep -q -v $'"'"'\r$'"'"' "$work/zip/$name/README.txt" && grep -q "MIT" "$work/zip/$name/LICENSE.txt"'
+else
+  fail "no zip in $build (scripts/build-windows makes it)"
+fi
+
 # --- The installer, on a fresh wine prefix ------------------------------------
 # A user who had another screensaver: silent install, the show from the
 # installed .scr, silent uninstall, and the other screensaver back.
