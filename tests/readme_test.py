@@ -91,12 +91,21 @@ check(run.returncode == 0 and lines[2] == '  "Curveshow"  curveshow --root  \\n\
 xvfb = shutil.which("Xvfb")
 if xvfb:
     read, write = os.pipe()
-    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                              pass_fds=[write], stderr=subprocess.DEVNULL)
+    # -noreset: a server resets when its last client leaves, and turns away
+    # a client that connects meanwhile.
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                               "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
     os.close(write)
-    display = os.read(read, 64).decode().strip()
+    display = b""
+    while not display.endswith(b"\n"):
+        display += os.read(read, 64)
     os.close(read)
-    wenv = dict(env, DISPLAY=":" + display)
+    wenv = dict(env, DISPLAY=":" + display.decode().strip())
+    # A loaded machine may take a moment more to let clients in.
+    for _ in range(100):
+        if subprocess.run(["xdpyinfo"], env=wenv, capture_output=True).returncode == 0:
+            break
+        time.sleep(0.1)
     for command in WINDOWED:
         check(f"    {command} " in text or f"`{command}`" in text or f"'{command}'" in text,
               f"the README has: {command}")
