@@ -5,53 +5,71 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/extensions/dpms.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/backends.h"
+#include "platform/stop_signals.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/shared_image.h"
+#include "platform/x11/x_errors.h"
 #include "window/desktop_layout.h"
 
 namespace curveshow {
 namespace {
 
-// What the X server said went wrong, noted by handlers of our own: Xlib's
-// would print a report and end the program on the spot, before any of the
-// show's outputs are cleaned up. Xlib keeps one handler for the process, so
-// these are too.
-Window g_window = 0;          // the window we draw into
-bool g_window_gone = false;   // and it no longer exists
-bool g_disconnected = false;  // the connection to the server is gone
+// A server that accepts the connection and never answers would keep Xlib
+// waiting for ever: connecting is given this long, and a stop signal ends
+// the wait (and the program, whose outputs have no names yet) at once.
+constexpr unsigned kConnectSeconds = 10;
+char g_no_answer[256];
 
-int NoteXError(Display*, XErrorEvent* event) {
-  const bool about_ours = event->resourceid == g_window && g_window != 0;
-  if (about_ours && (event->error_code == BadWindow || event->error_code == BadDrawable)) g_window_gone = true;
-  return 0;
+extern "C" void OnConnectTimeout(int) {
+  if (write(STDERR_FILENO, g_no_answer, std::strlen(g_no_answer)) < 0) {
+    // nothing more can be said
+  }
+  _exit(1);
 }
 
-int NoteIOError(Display*) { return 0; }
+class ConnectDeadline {
+ public:
+  ConnectDeadline() : exit_on_stop_(0) {
+    const char* name = std::getenv("DISPLAY");
+    std::snprintf(g_no_answer, sizeof g_no_answer, "curveshow: the X display '%s' did not answer within %u seconds\n",
+                  name ? name : "", kConnectSeconds);
+    struct sigaction action {};
+    action.sa_handler = OnConnectTimeout;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &previous_);
+    alarm(kConnectSeconds);
+  }
+  ~ConnectDeadline() {
+    alarm(0);
+    sigaction(SIGALRM, &previous_, nullptr);
+  }
+  ConnectDeadline(const ConnectDeadline&) = delete;
+  ConnectDeadline& operator=(const ConnectDeadline&) = delete;
 
-// Called instead of exit(): the show then leaves by its usual road.
-void NoteDisconnected(Display*, void*) { g_disconnected = true; }
-
-void HandleXErrors(Display* display) {
-  XSetErrorHandler(NoteXError);
-  XSetIOErrorHandler(NoteIOError);
-  if (display) XSetIOErrorExitHandler(display, NoteDisconnected, nullptr);
-}
+ private:
+  ExitOnStop exit_on_stop_;
+  struct sigaction previous_ {};
+};
 
 class SdlBackend final : public WindowBackend {
  public:
+  explicit SdlBackend(const DrawTarget& target) : target_(target) {}
   ~SdlBackend() override {
     // With the server gone, letting go of the window would wait for it
     // forever; the process ends soon anyway.
-    if (g_disconnected) {
+    if (XDisconnected()) {
       if (image_) image_->Abandon();
       return;
     }
@@ -62,24 +80,28 @@ class SdlBackend final : public WindowBackend {
   }
 
   bool Create(const WindowSettings& settings, std::string* error) override {
-    // The software path copies only the changed rectangles; the accelerated
-    // one uploads and draws the whole window every frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // These are the program's choices, whatever the environment says to
+    // SDL. The software path copies only the changed rectangles; the
+    // accelerated one uploads and draws the whole window every frame.
+    Hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Hint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL keeps the screen saver and the display's power saving off while a
     // window is open (and asks the session bus to inhibit them too); only
     // the show the user started may do that.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_display_awake ? "0" : "1");
-    // Signals are the program's to handle (see WindowSettings::stop).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    stop_ = settings.stop;
-    if (!InitVideo(error)) return false;
-    if (const char* display = std::getenv("DISPLAY"); display && *display) x_ = XOpenDisplay(nullptr);
-    HandleXErrors(x_);
-    // X11 has no preview children to make: the parent is drawn into as it is.
-    if (settings.foreign || settings.preview_parent) {
-      return AdoptForeignWindow(settings.foreign ? settings.foreign_window : settings.preview_parent, error);
+    Hint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_display_awake ? "0" : "1");
+    // Signals are the program's to handle.
+    Hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before SDL connects: it keeps the handler it finds, and puts it back
+    // when it quits, while errors about a window it lets go of may still
+    // be on their way.
+    NoteXErrors();
+    {
+      const ConnectDeadline deadline;
+      if (X11Available()) x_ = XOpenDisplay(nullptr);
+      if (!InitVideo(error)) return false;
     }
+    NoteXErrors(x_);
+    if (!OwnsWindow()) return AdoptForeignWindow(target_.id, error);
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     Rect place = settings.placed
@@ -115,8 +137,9 @@ class SdlBackend final : public WindowBackend {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
       Display* const display = info.info.x11.display;
-      HandleXErrors(display);
-      g_window = info.info.x11.window;
+      NoteXErrors(display);
+      x_window_ = info.info.x11.window;
+      WatchXWindow(x_window_);
       // Told when nothing of the window can be seen any more, and again
       // when something can, as raw X events.
       XWindowAttributes attributes;
@@ -131,13 +154,16 @@ class SdlBackend final : public WindowBackend {
       int event_base = 0, error_base = 0;
       dpms_ = x_ && DPMSQueryExtension(x_, &event_base, &error_base) && DPMSCapable(x_);
     }
-    if (!foreign_) {
+    if (OwnsWindow()) {
       SDL_ShowWindow(window_);
       SDL_RaiseWindow(window_);
       SDL_StartTextInput();
     }
     SDL_PumpEvents();
   }
+
+  // X11 has no preview children to make: a parent is drawn into as it is.
+  bool OwnsWindow() const override { return target_.kind == DrawTarget::Kind::kNewWindow; }
 
   void DrawingSize(int* width, int* height) const override { SDL_GetWindowSizeInPixels(window_, width, height); }
 
@@ -193,7 +219,7 @@ class SdlBackend final : public WindowBackend {
 
   void PollEvents(std::vector<WindowEvent>* events) override {
     using Kind = WindowEvent::Kind;
-    if (g_disconnected) {
+    if (XDisconnected()) {
       events->push_back({Kind::kDisconnected});
       return;  // and SDL is not asked again: its display is dead
     }
@@ -204,7 +230,7 @@ class SdlBackend final : public WindowBackend {
           if (e.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = e.syswm.msg->msg.x11.event;
             if (x.type == VisibilityNotify) obscured_ = x.xvisibility.state == VisibilityFullyObscured;
-            if (x.type == DestroyNotify && x.xdestroywindow.window == g_window) g_window_gone = true;
+            if (x.type == DestroyNotify && x.xdestroywindow.window == x_window_) window_destroyed_ = true;
           }
           break;
         case SDL_MOUSEBUTTONUP: events->push_back({Kind::kClick}); break;
@@ -242,17 +268,12 @@ class SdlBackend final : public WindowBackend {
     }
     // A window destroyed under us: a daemon ending its hack does that, a
     // moment after its SIGTERM.
-    if (g_window_gone) events->push_back({Kind::kClose});
+    if (window_destroyed_ || XWindowGone()) events->push_back({Kind::kClose});
     const bool hidden = unmapped_ || obscured_ || DisplayOff();
     if (hidden != hidden_) {
       hidden_ = hidden;
       events->push_back({hidden ? Kind::kHidden : Kind::kShown});
     }
-  }
-
-  // Wakes for the next X event, or when the time is up.
-  void WaitForEvents(std::chrono::nanoseconds timeout) override {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count()));
   }
 
   double RefreshRate() const override {
@@ -262,7 +283,24 @@ class SdlBackend final : public WindowBackend {
     return mode.refresh_rate;
   }
 
-  void Block(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
+  // Between frames the program sleeps, once a frame; a window nobody can
+  // see wakes for the next X event, or when the time is up. A stop signal
+  // cuts either short, and the show hears of it at once.
+  void Run(FrameSource& source) override {
+    for (;;) {
+      const FrameSource::Next next = source.Frame();
+      if (next.ended) return;
+      const auto left = next.at - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) continue;
+      if (next.on_events) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      } else {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        nanosleep(&wait, nullptr);
+      }
+    }
+  }
 
  private:
   // Opens the video subsystem on a real display. SDL would fall back on its
@@ -271,14 +309,14 @@ class SdlBackend final : public WindowBackend {
   // Wayland has a backend of its own).
   bool InitVideo(std::string* error) {
     std::vector<const char*> drivers;
-    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers.push_back("x11");
+    if (X11Available()) drivers.push_back("x11");
     if (drivers.empty()) {
       *error = "no display to open a window on (DISPLAY is not set); use --headless to render without one";
       return false;
     }
     std::string why;
     for (const char* driver : drivers) {
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      Hint(SDL_HINT_VIDEODRIVER, driver);
       if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         initialised_ = true;
         return true;
@@ -315,13 +353,7 @@ class SdlBackend final : public WindowBackend {
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x_, static_cast<Window>(id), &attributes)) {
-      // A daemon that ends its hack as it starts destroys the window and
-      // sends SIGTERM; that is no fault.
-      if (stop_ && *stop_) {
-        error->clear();
-      } else {
-        *error = std::string("there is no window ") + hex + " to draw into";
-      }
+      *error = std::string("there is no window ") + hex + " to draw into";
       return false;
     }
     window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
@@ -329,7 +361,6 @@ class SdlBackend final : public WindowBackend {
       *error = std::string("cannot draw into window ") + hex + ": " + SDL_GetError();
       return false;
     }
-    foreign_ = true;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -355,6 +386,8 @@ class SdlBackend final : public WindowBackend {
       default: return (key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z;
     }
   }
+
+  static void Hint(const char* name, const char* value) { SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE); }
 
   static bool IsRedHigh32(const SDL_PixelFormat* f) {
     return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
@@ -384,9 +417,8 @@ class SdlBackend final : public WindowBackend {
     if (locked) SDL_UnlockSurface(surface_);
   }
 
+  const DrawTarget target_;
   bool initialised_ = false;
-  bool foreign_ = false;
-  const volatile std::sig_atomic_t* stop_ = nullptr;
   bool unmapped_ = false;  // hidden or minimised
   bool obscured_ = false;  // every pixel of it covered by other windows
   bool hidden_ = false;    // as last reported
@@ -394,6 +426,8 @@ class SdlBackend final : public WindowBackend {
   bool display_off_ = false;
   std::chrono::steady_clock::time_point dpms_asked_{};
   Display* x_ = nullptr;  // our own connection, for what SDL does not tell
+  Window x_window_ = 0;   // the window SDL made or adopted
+  bool window_destroyed_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   bool surface_stale_ = false;          // surface_ no longer matches the window
@@ -407,6 +441,11 @@ class SdlBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeX11Backend() { return std::make_unique<SdlBackend>(); }
+bool X11Available() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+std::unique_ptr<WindowBackend> MakeX11Backend(const DrawTarget& target) { return std::make_unique<SdlBackend>(target); }
 
 }  // namespace curveshow
