@@ -490,6 +490,34 @@ if [ -f "$setup" ]; then
   check "uninstall /S: the screensaver before is back: $(value "$desktop_key" SCRNSAVE.EXE), $(value "$desktop_key" ScreenSaveActive)" \
     '[ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ] &&
      [ "$(value "$desktop_key" ScreenSaveActive)" = 0 ]'
+
+  # Through its pages by keyboard, as a user who keeps their screensaver:
+  # the licence (I Agree), "Use curveshow as my screen saver" unticked,
+  # Install, Close. The program is installed; the screensaver stays.
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  wine "$setup" &
+  installer=$!
+  window=$(timeout 30 xdotool search --sync --name '^curveshow Setup: License Agreement$' | head -n 1)
+  check "the installer opens on its licence" '[ -n "$window" ]'
+  # one page, one key or two; a loaded machine may take a moment to turn it
+  page() { timeout 15 xdotool search --sync --name "^curveshow Setup: $1\$" >/dev/null; }
+  xdotool key alt+a
+  page "Installation Options" && xdotool key Down space alt+n
+  page "Installation Folder" && xdotool key Return
+  page "Completed" && xdotool key Return
+  for _ in $(seq 100); do kill -0 "$installer" 2>/dev/null || break; sleep 0.2; done
+  check "setup by hand, the screensaver unticked: the program installed, the screensaver still $(value "$desktop_key" SCRNSAVE.EXE)" \
+    'cmp -s "$exe" "$programs/curveshow.exe" && cmp -s "$exe" "$system32/curveshow.scr" &&
+     [ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ]'
+  kill "$installer" "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=
+  wine 'C:\Program Files\curveshow\uninstall.exe' /S
+  for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done
+  check "uninstall /S after setup by hand: the files are gone, the screensaver still $(value "$desktop_key" SCRNSAVE.EXE)" \
+    '[ ! -e "$programs" ] && [ ! -e "$system32/curveshow.scr" ] &&
+     [ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ]'
   wineserver -k 2>/dev/null
   export WINEPREFIX=$build/wine
 else
