@@ -4,8 +4,8 @@ the XScreenSaver settings file included, and says where it went and where
 the XScreenSaver it finds reads hacks' settings. XScreenSaver is looked for
 when installing (on PATH), so one installed after the build was configured
 counts: the table's first column is what PATH holds then. A user's own
-prefix is installed by an ordinary user (nobody, when the test runs as root),
-so any write outside it fails; the system prefixes go to a staging folder
+prefix is installed by an ordinary user (nobody, when the test runs as root
+and nobody can read the build), so any write outside it fails; the system prefixes go to a staging folder
 (DESTDIR). Usage: install_test.py BUILD_DIR"""
 import os
 import pwd
@@ -47,9 +47,11 @@ for with_saver, prefix, says in CASES:
     if prefix == "user":
         stage, target = "", os.path.join(scratch, "home", ".local")
         command += ["--prefix", target]
-        if root:
+        nobody = pwd.getpwnam("nobody")
+        if root and subprocess.run(["test", "-r", os.path.join(build, "cmake_install.cmake")],
+                                   user=nobody.pw_uid, group=nobody.pw_gid, extra_groups=[]).returncode == 0:
             # cmake writes its list of installed files into the build folder.
-            user = pwd.getpwnam("nobody")
+            user = nobody
             open(manifest, "a").close()
             os.chmod(manifest, 0o666)
             os.chmod(scratch, 0o755)
@@ -68,6 +70,11 @@ for with_saver, prefix, says in CASES:
     written = sorted(os.path.relpath(os.path.join(d, f), stage + target)
                      for d, _, fs in os.walk(stage or scratch) for f in fs)
     check(written == sorted(FILES), f"{name}: wrote {written}, want {sorted(FILES)}")
+    # What cmake says it wrote, where another user could not check it by trying.
+    outside = [line for line in run.stdout.splitlines()
+               if line.startswith(("-- Installing:", "-- Up-to-date:")) and
+               not line.split(": ", 1)[1].startswith((stage or target) + "/")]
+    check(not outside, f"{name}: installed outside the prefix: {outside}")
     xml = os.path.join(target, "share/xscreensaver/config/curveshow.xml")
     note = [line for line in run.stdout.splitlines() if line.startswith("-- curveshow:")]
     check(len(note) == 1 and f"installed as {stage}{xml}" in note[0] and says in note[0],
