@@ -60,6 +60,10 @@ check "the icon: $(identify "$icon" 2>&1)" \
   '[ "$(identify -format "%m %wx%h" "$icon")" = "PNG 256x256" ] && [ "$(identify -format "%[max]" "$icon")" != 0 ]'
 check "the unpacked hack runs: $("$unpacked/usr/libexec/xscreensaver/curveshow" --version 2>&1)" \
   '[ "$("$unpacked/usr/libexec/xscreensaver/curveshow" --version)" = "curveshow $version" ]'
+# Built with Debian's compiler flags, it draws the same show to the bit (the
+# pinned hash of the 640x480 draw-call log, as in cli_test.sh).
+hash=$("$unpacked/usr/bin/curveshow" --headless --size 640x480 --log - | sha256sum | cut -d' ' -f1)
+check "the packaged program's 640x480 log: $hash" '[ "$hash" = ef19e4566b8aba32682590f9ecaab1610fc77fd1e069a76f4a7d2de55f0f4794 ]'
 
 # --- Installed, run, removed ----------------------------------------------------
 if [ "$(id -u)" -ne 0 ] || [ "${CURVESHOW_TEST_INSTALL:-}" != 1 ]; then
