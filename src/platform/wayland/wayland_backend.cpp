@@ -4,20 +4,58 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform/backends.h"
+#include "platform/stop_signals.h"
 
 namespace curveshow {
 namespace {
 
-// How long the compositor has to answer the first configure.
-constexpr int kConfigureTimeoutMs = 5000;
+// How long the compositor has to answer: connecting, and each toplevel's
+// first configure.
+constexpr std::chrono::seconds kAnswerTime{5};
+// A wait longer than this watches the display even when the show wants no
+// news meanwhile, so that the compositor's pings are answered and its
+// buffers taken back.
+constexpr std::chrono::milliseconds kLongWait{250};
+
+void IgnoreLibraryLog(const char*, va_list) {}
+
+const wl_callback_listener kSyncListener = {
+    [](void* answered, wl_callback*, std::uint32_t) { *static_cast<bool*>(answered) = true; }};
 
 }  // namespace
+
+// SIGINT and SIGTERM are held back while one lives, and let in only while
+// the program waits: one that comes while it looks at the stop request, or
+// runs a frame, cuts the next wait short instead of being missed by it.
+class WaylandBackend::StopsHeld {
+ public:
+  explicit StopsHeld(sigset_t* waiting) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, &before_);
+    *waiting = before_;
+    sigdelset(waiting, SIGINT);
+    sigdelset(waiting, SIGTERM);
+  }
+  ~StopsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 WaylandBackend::~WaylandBackend() {
   for (auto& w : windows_) DestroyWindow(*w);
@@ -40,18 +78,38 @@ WaylandBackend::~WaylandBackend() {
 
 bool WaylandBackend::Create(const WindowSettings& settings, std::string* error) {
   settings_ = settings;
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  display_ = wl_display_connect(nullptr);
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  const std::string name = named && *named ? named : "wayland-0";
+  // libwayland's own complaints (no runtime folder, a broken connection)
+  // would come before ours; ours say what failed in one line.
+  wl_log_set_handler_client(IgnoreLibraryLog);
+  {
+    // connect() waits while the compositor's queue of connections is full.
+    const ExitOnStop stop_ends_the_wait(0);
+    display_ = wl_display_connect(nullptr);
+  }
   if (!display_) {
-    *error = std::string("cannot connect to the Wayland display '") + (name && *name ? name : "wayland-0") +
-             "'; use --headless to render without one";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string why = name[0] == '/'          ? std::strerror(errno)
+                            : !runtime || !*runtime ? "XDG_RUNTIME_DIR is not set"
+                            : runtime[0] != '/'     ? "XDG_RUNTIME_DIR is not an absolute path"
+                                                    : std::strerror(errno);
+    *error = "cannot connect to the Wayland display '" + name + "' (" + why + "); use --headless to render without one";
     return false;
   }
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   // Globals, then what the outputs and the seat say of themselves.
-  if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) return Failed(error);
+  const Clock::time_point limit = Clock::now() + kAnswerTime;
+  Answer answer = Roundtrip(limit);
+  if (answer == Answer::kYes) answer = Roundtrip(limit);
+  if (answer != Answer::kYes) {
+    return NoAnswer(
+        answer,
+        "the Wayland display '" + name + "' did not answer within " + std::to_string(kAnswerTime.count()) + " s",
+        error);
+  }
   if (!compositor_ || !shm_ || !wm_base_) {
     *error = "the Wayland compositor offers no xdg-shell windows or shared-memory buffers";
     return false;
@@ -65,14 +123,8 @@ bool WaylandBackend::Create(const WindowSettings& settings, std::string* error) 
   for (Output* target : targets) MakeWindow(target);
 
   // Each toplevel's first configure says its size.
-  const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(kConfigureTimeoutMs);
-  while (!AllConfigured()) {
-    if (Clock::now() >= give_up) {
-      *error = "the Wayland compositor did not configure the window";
-      return false;
-    }
-    if (!Dispatch(100)) return Failed(error);
-  }
+  answer = Await([this] { return AllConfigured(); }, Clock::now() + kAnswerTime);
+  if (answer != Answer::kYes) return NoAnswer(answer, "the Wayland compositor did not configure the window", error);
   ApplySizes(false);
   return true;
 }
@@ -84,42 +136,52 @@ void WaylandBackend::Show() {
     w->damage.assign(1, {0, 0, w->width, w->height});
     Commit(*w);
   }
-  // The compositor says which outputs the surfaces are on, and so their scale.
-  if (!lost_) wl_display_roundtrip(display_);
-  if (!lost_) wl_display_roundtrip(display_);
+  // The compositor says which outputs the surfaces are on, and so their
+  // scale. A stop meanwhile is the loop's to hear.
+  const Clock::time_point limit = Clock::now() + kAnswerTime;
+  if (Roundtrip(limit) == Answer::kYes) Roundtrip(limit);
   ApplySizes(false);
   shown_ = true;
 }
 
 void WaylandBackend::PollEvents(std::vector<WindowEvent>* events) {
-  if (!lost_) Dispatch(0);
+  ReadDisplay(Clock::time_point{}, true);
   NoteHidden();
   events->insert(events->end(), events_.begin(), events_.end());
   events_.clear();
 }
 
-// Between frames the compositor's news is read (frame callbacks, buffers
-// given back), and what it means for the show is kept for PollEvents. A
-// stop signal cuts the wait short, and the show hears of it at once.
+// The show's frames are timed by its own clock, and each commits what it
+// presents at once unless the compositor has not yet called back the last
+// one; then the damage waits, and goes out with the next frame, or as soon
+// as the callback comes when the next frame is far off (a pause, a window
+// nobody sees). Between frames the program sleeps and reads the display
+// only when the show asked for its news or the wait is long: what the
+// compositor sent meanwhile (the last frame's callback, buffers given back)
+// is read as the coming frame begins, so a steady show wakes once a frame.
+// A stop signal cuts any wait short, and the show looks at once.
 void WaylandBackend::Run(FrameSource& source) {
+  const StopsHeld held(&waiting_mask_);
   for (;;) {
     const FrameSource::Next next = source.Frame();
     if (next.ended) return;
-    interrupted_ = false;
-    if (lost_) {
-      std::this_thread::sleep_until(next.at);
-      continue;
-    }
-    while (!interrupted_ && !lost_ && !(next.on_events && !events_.empty())) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next.at - Clock::now()).count();
-      if (left <= 0) break;
-      Dispatch(static_cast<int>(left));
+    for (;;) {
+      CommitOwed();
+      if (next.on_events && !events_.empty()) break;
+      const Clock::time_point now = Clock::now();
+      if (now >= next.at) break;
+      if (!ReadDisplay(next.at, next.on_events || next.at - now > kLongWait)) break;
     }
   }
 }
 
-bool WaylandBackend::Failed(std::string* error) {
-  *error = "the Wayland compositor closed the connection";
+bool WaylandBackend::NoAnswer(Answer answer, const std::string& late, std::string* error) {
+  switch (answer) {
+    case Answer::kYes: break;
+    case Answer::kLost: *error = "the Wayland compositor closed the connection"; break;
+    case Answer::kLate: *error = late; break;
+    case Answer::kStopped: error->clear(); break;
+  }
   return false;
 }
 
@@ -127,28 +189,60 @@ bool WaylandBackend::AllConfigured() const {
   return std::all_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->configured; });
 }
 
-// Reads and handles what the compositor sent, waiting up to timeout_ms
-// for it; false once the connection is gone.
-bool WaylandBackend::Dispatch(int timeout_ms) {
-  if (lost_) return false;
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) return Lose();
+WaylandBackend::Answer WaylandBackend::Roundtrip(Clock::time_point limit) {
+  if (lost_) return Answer::kLost;
+  bool answered = false;
+  wl_callback* sync = wl_display_sync(display_);
+  wl_callback_add_listener(sync, &kSyncListener, &answered);
+  const Answer answer = Await([&answered] { return answered; }, limit);
+  wl_callback_destroy(sync);
+  return answer;
+}
+
+WaylandBackend::Answer WaylandBackend::Await(const std::function<bool()>& done, Clock::time_point limit) {
+  const StopRequest& stop = CatchStopSignals();
+  const StopsHeld held(&waiting_mask_);
+  for (;;) {
+    if (done()) return Answer::kYes;
+    if (lost_) return Answer::kLost;
+    if (stop.requested()) return Answer::kStopped;
+    if (Clock::now() >= limit) return Answer::kLate;
+    ReadDisplay(limit, true);
   }
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-    wl_display_cancel_read(display_);
-    return Lose();
+}
+
+bool WaylandBackend::ReadDisplay(Clock::time_point until, bool watch) {
+  short want = POLLIN;
+  if (!lost_ && watch) {
+    while (wl_display_prepare_read(display_) != 0) {
+      if (wl_display_dispatch_pending(display_) < 0) return Lose();
+    }
   }
-  // A signal (the program's stop) cuts the wait short.
-  pollfd fd = {wl_display_get_fd(display_), POLLIN, 0};
-  const int n = poll(&fd, 1, timeout_ms);
-  if (n < 0 && errno == EINTR) interrupted_ = true;
+  // What was asked goes out before the program sleeps.
+  if (!lost_ && wl_display_flush(display_) < 0) {
+    if (errno != EAGAIN) {
+      if (watch) wl_display_cancel_read(display_);
+      return Lose();
+    }
+    want |= POLLOUT;  // the rest as soon as the compositor reads
+  }
+  watch = watch && !lost_;
+  const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+  const timespec timeout = {static_cast<time_t>(seconds.count()),
+                            static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+  pollfd fd = {watch ? wl_display_get_fd(display_) : -1, want, 0};
+  // Signals are let in only when there is something to wait for.
+  const int n = ppoll(&fd, watch ? 1 : 0, &timeout, left > Clock::duration::zero() ? &waiting_mask_ : nullptr);
+  const bool signalled = n < 0 && errno == EINTR;
+  if (!watch) return !signalled;
   if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP))) {
     if (wl_display_read_events(display_) < 0) return Lose();
   } else {
     wl_display_cancel_read(display_);
   }
   if (wl_display_dispatch_pending(display_) < 0) return Lose();
-  return true;
+  return !signalled;
 }
 
 bool WaylandBackend::Lose() {

@@ -11,6 +11,7 @@
 
 #include <fractional-scale-v1-client-protocol.h>
 #include <idle-inhibit-unstable-v1-client-protocol.h>
+#include <signal.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 #include <xdg-shell-client-protocol.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -104,9 +106,20 @@ class WaylandBackend final : public WindowBackend {
   };
 
   // wayland_backend.cpp: the connection.
-  bool Failed(std::string* error);
+  class StopsHeld;
+  // How a wait for the compositor ended.
+  enum class Answer { kYes, kLost, kLate, kStopped };
+  // False with the reason for an answer that was not kYes (none for a stop).
+  static bool NoAnswer(Answer answer, const std::string& late, std::string* error);
   bool AllConfigured() const;
-  bool Dispatch(int timeout_ms);
+  // Waits until the compositor has handled all that was asked so far.
+  Answer Roundtrip(Clock::time_point limit);
+  // Reads the display until done() holds, but no longer than to the limit,
+  // nor once the connection is lost or a stop is requested.
+  Answer Await(const std::function<bool()>& done, Clock::time_point limit);
+  // Handles what the compositor sent, waiting for it until `until` (or for
+  // the time alone, if not watch); false when a signal cut the wait short.
+  bool ReadDisplay(Clock::time_point until, bool watch);
   bool Lose();
 
   // wayland_registry.cpp
@@ -126,6 +139,9 @@ class WaylandBackend final : public WindowBackend {
   static void AddRect(std::vector<Rect>* list, const Rect& r);
   void DropBuffers(Window& w);
   void MakeBuffers(Window& w);
+  // Commits the damage that waited for a frame callback or a buffer given
+  // back, where they have come.
+  void CommitOwed();
   void Commit(Window& w);
   void CopyFromPicture(const Window& w, Buffer& b, const Rect& r);
 
@@ -153,7 +169,7 @@ class WaylandBackend final : public WindowBackend {
   static const wl_pointer_listener kPointerListener;
 
   WindowSettings settings_;
-  bool interrupted_ = false;  // a signal cut the last wait short
+  sigset_t waiting_mask_{};  // the signals let in while waiting
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;

@@ -99,6 +99,12 @@ void WaylandBackend::MakeBuffers(Window& w) {
   }
 }
 
+void WaylandBackend::CommitOwed() {
+  for (auto& w : windows_) {
+    if (!w->frame) Commit(*w);
+  }
+}
+
 // Puts the surface's damage on the screen in a free buffer.
 void WaylandBackend::Commit(Window& w) {
   if (w.damage.empty() || !w.pool || lost_) return;
@@ -144,11 +150,7 @@ void WaylandBackend::CopyFromPicture(const Window& w, Buffer& b, const Rect& r) 
   }
 }
 
-const wl_buffer_listener WaylandBackend::kBufferListener = {[](void* data, wl_buffer*) {
-  // Damage that found every buffer busy goes out now, if no frame is awaited.
-  auto* b = static_cast<Buffer*>(data);
-  b->busy = false;
-  if (!b->window->frame) b->window->owner->Commit(*b->window);
-}};
+const wl_buffer_listener WaylandBackend::kBufferListener = {
+    [](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }};
 
 }  // namespace curveshow

@@ -135,7 +135,6 @@ void WaylandBackend::FrameDone(Window& w) {
     hidden_ = false;
     events_.push_back({WindowEvent::Kind::kShown});
   }
-  Commit(w);
 }
 
 void WaylandBackend::Configured(Window& w, std::uint32_t serial) {
