@@ -255,6 +255,12 @@ hidden)
   ;;
 
 lost)
+  # a compositor that stops answering mid-show: a stop still ends the show
+  start
+  kill -STOP "$sway"
+  sleep 1
+  stopped "SIGTERM with the compositor frozen" TERM
+  kill -CONT "$sway"
   start
   kill -KILL "$sway"
   wait "$sway" 2>/dev/null
