@@ -18,10 +18,10 @@ struct Output {
 
 std::filesystem::path WholeName(const std::string& path) {
   namespace fs = std::filesystem;
-  if (path == "-") return path;
+  if (path == "-") return SystemPath(path);
   std::error_code error;
-  fs::path name = fs::weakly_canonical(fs::absolute(path, error), error);
-  if (error) name = fs::absolute(path, error);
+  fs::path name = fs::weakly_canonical(fs::absolute(SystemPath(path), error), error);
+  if (error) name = fs::absolute(SystemPath(path), error);
   return name.lexically_normal();
 }
 

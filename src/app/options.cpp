@@ -5,7 +5,8 @@
 
 namespace curveshow {
 
-const char kVersionLine[] = "curveshow 1.00.0003";
+// The version comes from the build (project(VERSION) in CMakeLists.txt).
+const char kVersionLine[] = "curveshow " CURVESHOW_VERSION_TEXT;
 
 // What this build can do.
 #if defined(_WIN32)
