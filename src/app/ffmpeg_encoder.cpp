@@ -33,12 +33,12 @@ bool FfmpegEncoder::Frame(Canvas& canvas) {
   return sent;
 }
 
-bool FfmpegEncoder::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
+bool FfmpegEncoder::Complete(const volatile std::sig_atomic_t* interrupted, std::string* error) {
   const Clock::time_point start = Clock::now();
-  const bool finished = process_.Finish(interrupted, error);
-  timings_.finish += SecondsSince(start);
+  const bool completed = process_.Complete(interrupted, error);
+  timings_.complete += SecondsSince(start);
   timings_.ffmpeg_cpu = process_.cpu_seconds();
-  return finished;
+  return completed;
 }
 
 }  // namespace curveshow

@@ -41,7 +41,7 @@ class FfmpegEncoder final : public FrameSink {
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as *interrupted is set (then returns false with an
   // empty error).
-  bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
+  bool Complete(const volatile std::sig_atomic_t* interrupted, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort() { process_.Abort(); }
@@ -54,7 +54,7 @@ class FfmpegEncoder final : public FrameSink {
   struct Timings {
     double convert = 0;
     double send = 0;
-    double finish = 0;
+    double complete = 0;
     double ffmpeg_cpu = 0;
   };
   const Timings& timings() const { return timings_; }

@@ -38,8 +38,8 @@ int RunWindow(const Options& given) {
   std::signal(SIGINT, OnStop);
   std::signal(SIGTERM, OnStop);
   std::string error;
-  LogOutput log;
-  if (!log.Open(options.log_path, &error)) {
+  LogOutput log(options.log_path);
+  if (!log.Open(&error)) {
     Complain(error);
     return kExitFailure;
   }
@@ -70,7 +70,7 @@ int RunWindow(const Options& given) {
   }
 
   const ShowOutcome outcome =
-      form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+      form.Load([&log](Surface& pane) -> Surface& { return log.Watch(pane); }, options.until_scene);
   backend.reset();  // the window goes before anything else is said
   if (form.disconnected()) {
     Complain("lost the connection to the display");
@@ -85,7 +85,7 @@ int RunWindow(const Options& given) {
                  static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms, s.frame_ms_p50,
                  s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
   }
-  const RunEnd end{outcome.result, false, !log.Finish(&error)};
+  const RunEnd end{outcome.result, false, !log.Commit(&error)};
   if (end.output_failed) Complain(error);
   if (!end.output_failed && outcome.result == StepResult::kFaulted) Complain(DescribeFault(*outcome.fault));
   return ExitStatusFor(end);

@@ -34,7 +34,7 @@ class FfmpegProcess {
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as *interrupted is set (then returns false with an
   // empty error).
-  bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
+  bool Complete(const volatile std::sig_atomic_t* interrupted, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort();

@@ -22,7 +22,7 @@ bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::stri
 
 bool FfmpegProcess::Send(const std::uint8_t*, std::size_t, const volatile std::sig_atomic_t*) { return false; }
 
-bool FfmpegProcess::Finish(const volatile std::sig_atomic_t*, std::string*) { return false; }
+bool FfmpegProcess::Complete(const volatile std::sig_atomic_t*, std::string*) { return false; }
 
 void FfmpegProcess::Abort() {}
 

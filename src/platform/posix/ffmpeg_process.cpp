@@ -179,7 +179,7 @@ bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volat
   return true;
 }
 
-bool FfmpegProcess::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
+bool FfmpegProcess::Complete(const volatile std::sig_atomic_t* interrupted, std::string* error) {
   State& s = *state_;
   s.CloseInput();
   if (s.pid < 0) {
