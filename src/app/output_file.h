@@ -8,6 +8,7 @@
 // device or a pipe is written straight into, and "-" is standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,9 @@ namespace curveshow {
 class OutputFile {
  public:
   OutputFile() = default;
-  ~OutputFile() { Discard(); }
+  ~OutputFile() {
+    if (!committed_) Discard();
+  }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -31,6 +34,7 @@ class OutputFile {
   bool Complete(std::string* error);
   // Completes the file if that is not done yet and puts it in place.
   bool Commit(std::string* error);
+  // Keeps none of it: removes the file whether it has been committed or not.
   void Discard();
 
   // "cannot write 'path': reason" (or "to standard output").
@@ -45,6 +49,10 @@ class OutputFile {
   std::string temp_path_;  // the temporary name, for kTemporary
   std::FILE* stream_ = nullptr;
   bool completed_ = false;
+  bool committed_ = false;
+
+  // ".partial-" and six digits: the temporary name's addition to the target's.
+  static constexpr std::size_t kTemporarySuffix = 15;
 };
 
 }  // namespace curveshow
