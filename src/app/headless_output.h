@@ -10,7 +10,6 @@
 // A new output is a class with these steps and a row in run_headless.cpp.
 #pragma once
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "app/options.h"
 #include "app/progress_bar.h"
 #include "render/canvas.h"
+#include "show/stop_request.h"
 #include "show/surface.h"
 
 namespace curveshow {
@@ -25,9 +25,9 @@ namespace curveshow {
 // What every output is made from.
 struct OutputContext {
   const Options& options;
-  Size size;                               // of the show's pictures
-  const volatile std::sig_atomic_t* stop;  // set: stop any wait at once
-  ProgressBar* progress;                   // null if there is none; a recording counts its frames on it
+  Size size;                // of the show's pictures
+  const StopRequest& stop;  // once requested, any wait ends at once
+  ProgressBar* progress;    // null if there is none; a recording counts its frames on it
 };
 
 class HeadlessOutput {

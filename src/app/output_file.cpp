@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/files.h"
+#include "platform/stop_signals.h"
 
 namespace curveshow {
 namespace {
@@ -72,6 +73,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     kind_ = Kind::kStraight;
     LetBrokenPipesFailWrites();
+    const ExitOnStop exit_on_stop(status_on_stop_);
     stream_ = std::fopen(path.c_str(), "wb");
     if (!stream_) {
       *error = CannotWrite(std::strerror(errno));

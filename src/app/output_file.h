@@ -12,11 +12,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/entry.h"
+
 namespace curveshow {
 
 class OutputFile {
  public:
-  OutputFile() = default;
+  // A device or a pipe that nobody reads holds Open up until someone does; a
+  // stop request meanwhile ends the program at once with status_on_stop.
+  explicit OutputFile(int status_on_stop = kExitInterrupted) : status_on_stop_(status_on_stop) {}
   ~OutputFile() {
     if (!committed_) Discard();
   }
@@ -43,6 +47,7 @@ class OutputFile {
  private:
   enum class Kind { kStandardOutput, kStraight, kUnnamed, kTemporary };
 
+  int status_on_stop_;
   Kind kind_ = Kind::kStraight;
   std::string path_;       // as given, for messages
   std::string target_;     // the file replaced: path_, or where its link leads

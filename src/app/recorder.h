@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "render/canvas.h"
 #include "render/surface_filter.h"
 #include "show/pace.h"
+#include "show/stop_request.h"
 
 namespace curveshow {
 
@@ -84,7 +84,7 @@ class Recording final : public HeadlessOutput {
  private:
   const Options& options_;
   const Size size_;
-  const volatile std::sig_atomic_t* stop_;
+  const StopRequest& stop_;
   ProgressBar* progress_;
   OutputFile file_;
   std::unique_ptr<FfmpegEncoder> encoder_;

@@ -1,6 +1,5 @@
 // A run with no window: its outputs, each taking the same steps (see
 // headless_output.h), around the show drawn on the headless surface.
-#include <csignal>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -16,16 +15,13 @@
 #include "app/progress_bar.h"
 #include "app/recorder.h"
 #include "platform/files.h"
+#include "platform/stop_signals.h"
 #include "render/canvas.h"
 #include "render/headless_surface.h"
 #include "show/pace.h"
 
 namespace curveshow {
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
 // The outputs a run can make, each made when its option names a path. In
 // this order they are opened, put in front of the show (the first nearest the
@@ -57,12 +53,9 @@ const OutputRow kOutputs[] = {
 class HeadlessRun {
  public:
   explicit HeadlessRun(const Options& options)
-      : options_(options), size_(options.size.value_or(kDefaultHeadlessSize)) {}
+      : options_(options), size_(options.size.value_or(kDefaultHeadlessSize)), stop_(CatchStopSignals()) {}
 
   int Run() {
-    // From here on an interrupt removes what has been started, ffmpeg included.
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     try {
       if (!Open() || !Watch()) return Failed();
       outcome_ = PlayCurves(*surface_, options_.until_scene);
@@ -88,7 +81,7 @@ class HeadlessRun {
         progress_.emplace(stderr, LengthOf(1, options_.until_scene).steps, "step", 1, options_.until_scene);
       }
     }
-    const OutputContext context{options_, size_, &g_interrupted, progress_ ? &*progress_ : nullptr};
+    const OutputContext context{options_, size_, stop_, progress_ ? &*progress_ : nullptr};
     for (const OutputRow& row : kOutputs) {
       if (!(options_.*row.path).empty()) outputs_.push_back(row.make(context));
     }
@@ -104,7 +97,7 @@ class HeadlessRun {
     bool pictures = false;
     for (const auto& output : outputs_) pictures = pictures || output->WantsPictures();
     if (pictures) canvas_ = std::make_unique<Canvas>(size_.width, size_.height);
-    headless_.emplace(size_.width, size_.height, canvas_.get(), &g_interrupted);
+    headless_.emplace(size_.width, size_.height, canvas_.get(), &stop_);
     headless_->HoldPictureAfterScene(options_.until_scene);
     Surface* surface = &*headless_;
     for (const auto& output : outputs_) surface = &output->Watch(*surface, canvas_.get());
@@ -163,10 +156,12 @@ class HeadlessRun {
     return ExitStatusFor({outcome_.result, false, true});
   }
 
-  static bool interrupted() { return g_interrupted != 0; }
+  bool interrupted() const { return stop_.requested(); }
 
   const Options& options_;
   const Size size_;
+  // From the start an interrupt removes what has been started, ffmpeg included.
+  const StopRequest& stop_;
   std::string error_;
   ShowOutcome outcome_{StepResult::kEnded, std::nullopt};
 

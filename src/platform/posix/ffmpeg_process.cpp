@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "show/stop_request.h"
+
 extern char** environ;
 
 namespace curveshow {
@@ -140,14 +142,14 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   return true;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volatile std::sig_atomic_t* interrupted) {
+bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const StopRequest* stop) {
   State& s = *state_;
   if (s.input < 0) return false;
   // The pipe does not block: an ffmpeg that stops reading must neither hang
   // the recording nor keep an interrupt from being answered at once.
   auto last_taken = std::chrono::steady_clock::now();
   while (size > 0) {
-    if (interrupted && *interrupted) return false;
+    if (stop && stop->requested()) return false;
     const ssize_t written = write(s.input, data, size);
     if (written > 0) {
       data += written;
@@ -179,7 +181,7 @@ bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volat
   return true;
 }
 
-bool FfmpegProcess::Complete(const volatile std::sig_atomic_t* interrupted, std::string* error) {
+bool FfmpegProcess::Complete(const StopRequest* stop, std::string* error) {
   State& s = *state_;
   s.CloseInput();
   if (s.pid < 0) {
@@ -198,7 +200,7 @@ bool FfmpegProcess::Complete(const volatile std::sig_atomic_t* interrupted, std:
       Abort();
       return false;
     }
-    if (interrupted && *interrupted) {
+    if (stop && stop->requested()) {
       Abort();
       error->clear();
       return false;
