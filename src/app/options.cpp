@@ -76,8 +76,9 @@ Problem SetChoice(T* out, std::string_view spelled, std::string_view value,
 }
 
 Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
-  if (ParseWhole(value, scene) && *scene >= 1 && *scene <= 20) return std::nullopt;
-  return std::string(spelled) + " wants a scene number from 1 to 20, not " + Quoted(value);
+  if (ParseWhole(value, scene) && *scene >= 1 && *scene <= kSceneCount) return std::nullopt;
+  return std::string(spelled) + " wants a scene number from 1 to " + std::to_string(kSceneCount) + ", not " +
+         Quoted(value);
 }
 
 constexpr std::string_view kWindowIdRange = "want a number from 1 to 0xffffffff, decimal or 0x hex";
