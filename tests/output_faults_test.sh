@@ -58,9 +58,13 @@ outputs)
   ln -s loop1 "$d/loop2"
   ln -s loop2 "$d/loop1"
   ln -s self "$d/self"
-  # A reader that takes one byte and goes; the status is the program's.
+  # into_closed_pipe N COMMAND... : a reader that takes N bytes and goes (0:
+  # before the picture, written at the end, could fit in the pipe); the
+  # status is the program's.
   into_closed_pipe() {
-    "$@" | head -c 1 >/dev/null
+    local bytes=$1
+    shift
+    "$@" | head -c "$bytes" >/dev/null
     return "${PIPESTATUS[0]}"
   }
   export -f into_closed_pipe
@@ -75,8 +79,8 @@ outputs)
     "folder a file at commit|1|cannot write '.*/gone/x.log': Not a directory|mkdir $d/gone; CURVESHOW_FFMPEG=$work/replaces.sh \"\$@\"; s=\$?; rm $d/gone; exit \$s|--size 64x48 --until-scene 2 --record $d/v.gif --png $d/x.png --log $d/gone/x.log"
     "closed standard output, log|1|cannot write to standard output: Bad file descriptor|exec \"\$@\" >&-|--size 64x48 --until-scene 1 --log - --png $d/c1.png"
     "closed standard output, picture|1|cannot write to standard output: Bad file descriptor|exec \"\$@\" >&-|--size 64x48 --until-scene 1 --png - --log $d/c1.log"
-    "log into a closed pipe|1|cannot write to standard output: Broken pipe|into_closed_pipe \"\$@\"|--size 640x480 --log -"
-    "picture into a closed pipe|1|cannot write to standard output: Broken pipe|into_closed_pipe \"\$@\"|--size 640x480 --until-scene 12 --png -"
+    "log into a closed pipe|1|cannot write to standard output: Broken pipe|into_closed_pipe 1 \"\$@\"|--size 640x480 --log -"
+    "picture into a closed pipe|1|cannot write to standard output: Broken pipe|into_closed_pipe 0 \"\$@\"|--size 640x480 --until-scene 12 --png -"
     "link loop|1|cannot write '.*/loop1': Too many levels of symbolic links|exec \"\$@\"|--size 64x48 --until-scene 1 --log $d/x.log --png $d/loop1"
     "link to itself|1|cannot write '.*/self': Too many levels of symbolic links|exec \"\$@\"|--size 64x48 --until-scene 1 --png $d/x.png --log $d/self"
     "picture to a terminal|1|cannot write to standard output: it is a terminal; .*name a file instead of '-'|$on_terminal|--size 64x48 --until-scene 1 --png -"

@@ -17,6 +17,7 @@ class LogOutput final : public HeadlessOutput {
   // pipe nobody reads holds up Open ends the program with status_on_stop.
   explicit LogOutput(std::string path, int status_on_stop = kExitInterrupted)
       : path_(std::move(path)), file_(status_on_stop) {}
+  explicit LogOutput(const OutputContext& context) : LogOutput(context.options.log_path) {}
 
   bool Open(std::string* error) override;
   // The log in front of inner, or inner itself when there is no log.

@@ -34,7 +34,7 @@ class PictureOutput : public HeadlessOutput {
 // The canvas as the show left it (held after the last scene's loop).
 class PngOutput final : public PictureOutput {
  public:
-  using PictureOutput::PictureOutput;
+  explicit PngOutput(const OutputContext& context) : PictureOutput(context.options.png_path) {}
   Surface& Watch(Surface& inner, Canvas* canvas) override;
 
  private:
@@ -44,8 +44,10 @@ class PngOutput final : public PictureOutput {
 
 class ContactSheetOutput final : public PictureOutput {
  public:
-  ContactSheetOutput(std::string path, int first_scene, int last_scene)
-      : PictureOutput(std::move(path)), first_scene_(first_scene), last_scene_(last_scene) {}
+  explicit ContactSheetOutput(const OutputContext& context)
+      : PictureOutput(context.options.contact_sheet_path),
+        first_scene_(context.options.from_scene),
+        last_scene_(context.options.until_scene) {}
   // The sheet is allocated here, and may be too big for memory.
   Surface& Watch(Surface& inner, Canvas* canvas) override;
 

@@ -32,22 +32,16 @@ struct OutputRow {
   std::unique_ptr<HeadlessOutput> (*make)(const OutputContext& context);
 };
 
+template <typename Output>
+std::unique_ptr<HeadlessOutput> Make(const OutputContext& context) {
+  return std::make_unique<Output>(context);
+}
+
 const OutputRow kOutputs[] = {
-    {&Options::record_path,
-     [](const OutputContext& c) -> std::unique_ptr<HeadlessOutput> { return std::make_unique<Recording>(c); }},
-    {&Options::contact_sheet_path,
-     [](const OutputContext& c) -> std::unique_ptr<HeadlessOutput> {
-       return std::make_unique<ContactSheetOutput>(c.options.contact_sheet_path, c.options.from_scene,
-                                                   c.options.until_scene);
-     }},
-    {&Options::png_path,
-     [](const OutputContext& c) -> std::unique_ptr<HeadlessOutput> {
-       return std::make_unique<PngOutput>(c.options.png_path);
-     }},
-    {&Options::log_path,
-     [](const OutputContext& c) -> std::unique_ptr<HeadlessOutput> {
-       return std::make_unique<LogOutput>(c.options.log_path);
-     }},
+    {&Options::record_path, Make<Recording>},
+    {&Options::contact_sheet_path, Make<ContactSheetOutput>},
+    {&Options::png_path, Make<PngOutput>},
+    {&Options::log_path, Make<LogOutput>},
 };
 
 class HeadlessRun {
