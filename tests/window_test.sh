@@ -174,15 +174,20 @@ noshm)
 daemon)
   # The real XScreenSaver daemon runs our hack. It will not run hacks as
   # root, so it runs as a user of its own, with a copy of the program that
-  # user can reach.
+  # user can reach; an installed program (the package's hack, under /usr)
+  # runs where it is.
   user=curveshow-saver
   id "$user" >/dev/null 2>&1 || useradd -m "$user"
   home=$(getent passwd "$user" | cut -d: -f6)
-  chmod 755 "$work"
-  cp "$prog" "$work/curveshow"
-  chmod 755 "$work/curveshow"
+  hack=$prog
+  if [[ $prog != /usr/* ]]; then
+    chmod 755 "$work"
+    cp "$prog" "$work/curveshow"
+    chmod 755 "$work/curveshow"
+    hack=$work/curveshow
+  fi
   printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "splash: False" "fade: False" \
-    "unfade: False" "programs: \"curveshow\" $work/curveshow --root \\n" >"$home/.xscreensaver"
+    "unfade: False" "programs: \"curveshow\" $hack --root \\n" >"$home/.xscreensaver"
   chown "$user" "$home/.xscreensaver"
   as_user() { runuser -u "$user" -- env HOME="$home" DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"; }
   as_user xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
