@@ -90,11 +90,23 @@ outputs)
   [ "$(cat "$d/old.log")" = old ] && [ "$(cat "$d/sticky/x.png")" = old ] && pass || fail "an old file was replaced"
   [ -L "$d/loop1" ] && [ -L "$d/self" ] && pass || fail "a link of a loop was replaced"
   # Closed standard error: no output takes its number, so --stats says
-  # nothing and the log holds only the log.
-  "$prog" --headless --size 64x48 --until-scene 1 --record "$d/v.gif" --stats --log "$d/w.log" 2>&-
-  status=$?
-  [ "$status" -eq 0 ] && ! grep -q -v -E '^(clear|line|pixel|pause|scene|end)( |$)' "$d/w.log" && pass ||
-    fail "closed standard error: status $status, the log holds: $(grep -v -E '^(clear|line|pixel|pause|scene|end)( |$)' "$d/w.log" | head -c 200)"
+  # nothing and the log holds only the log. A window run prints its stats
+  # while the log is still open.
+  closed_stderr() {
+    "$prog" "$@" --until-scene 1 --stats --log "$d/w.log" 2>&-
+    status=$?
+    [ "$status" -eq 0 ] && ! grep -q -v -E '^(clear|line|pixel|pause|scene|end)( |$)' "$d/w.log" && pass ||
+      fail "closed standard error, $*: status $status, the log holds: $(grep -v -E '^(clear|line|pixel|pause|scene|end)( |$)' "$d/w.log" | head -c 200)"
+    rm -f "$d/w.log" "$d/v.gif"
+  }
+  closed_stderr --headless --size 64x48 --record "$d/v.gif"
+  if command -v Xvfb >/dev/null && "$prog" --help | grep -q -- --backend; then
+    start_xvfb -screen 0 640x480x24
+    cleanup() { kill "$xvfb"; }
+    closed_stderr --backend x11 --speed 8
+  else
+    echo "skipped: closed standard error in a window run (no Xvfb or no window)"
+  fi
   ;;
 
 crashes)
