@@ -1,0 +1,244 @@
+// The page around the show: its settings from the address, the prompt, full
+// screen, the canvas at the screen's device pixels, and the browser's loop,
+// which calls the show a frame at a time. The show itself, its pace and what
+// ends it are the module's, as on the desktop; the window backend in
+// src/platform/web/ talks to this page through Module.page.
+'use strict';
+
+(async () => {
+  const body = document.body;
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('show');
+  const prompt = document.getElementById('prompt');
+  const context = canvas.getContext('2d', { alpha: false });
+
+  const setState = (state) => { body.dataset.state = state; };
+
+  // --- What the backend asks of the page -----------------------------------
+  const events = [];  // window events waiting for the backend, as kinds
+  const kEvent = { click: 0, key: 1, close: 2, hidden: 3, shown: 4 };
+  let image = null;  // an ImageData over the module's picture memory
+  let wakeLock = null;
+  let wantAwake = false;
+  let pointerHidden = false;
+
+  const page = {
+    // The drawing area in device pixels.
+    width: () => canvas.width,
+    height: () => canvas.height,
+    takeEvent: () => (events.length ? events.shift() : -1),
+    // Puts rectangles [x, y, w, h]... of the RGBA picture at `at` on the canvas.
+    present(at, width, height, rects, count) {
+      const bytes = width * height * 4;
+      if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== at ||
+          image.width !== width || image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, bytes), width, height);
+      }
+      const r = module.HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
+      for (let i = 0; i < count; ++i) {
+        context.putImageData(image, 0, 0, r[4 * i], r[4 * i + 1], r[4 * i + 2], r[4 * i + 3]);
+      }
+    },
+    showPointer(visible) { pointerHidden = !visible; },
+    // The Screen Wake Lock while the plain show plays; where the browser has
+    // none, or refuses it, the show plays on all the same.
+    keepAwake(on) {
+      wantAwake = on;
+      if (on) TakeWakeLock();
+      else if (wakeLock) {
+        wakeLock.release().catch(() => {});
+        wakeLock = null;
+      }
+    },
+  };
+  function TakeWakeLock() {
+    if (!wantAwake || wakeLock || document.hidden || !('wakeLock' in navigator)) return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      if (!wantAwake) {
+        lock.release().catch(() => {});
+        return;
+      }
+      wakeLock = lock;
+      lock.addEventListener('release', () => { if (wakeLock === lock) wakeLock = null; });
+    }).catch(() => {});
+  }
+
+  const module = await CurveShow({ page });
+  const Text = (pointer) => module.UTF8ToString(pointer);
+
+  // --- Settings ---------------------------------------------------------------
+  const entries = [];
+  for (const [name, value] of new URLSearchParams(location.search)) {
+    entries.push(value === '' ? name : `${name}=${value}`);
+  }
+  const show = WithArguments(entries, (argc, argv) => module._curveshow_page_new(argc, argv));
+  const problem = Text(module._curveshow_page_problem(show));
+  if (problem) {
+    document.getElementById('message').textContent = problem;
+    document.getElementById('accepted').textContent = Text(module._curveshow_page_help());
+    document.getElementById('problem').hidden = false;
+    stage.hidden = true;
+    setState('error');
+    return;
+  }
+  const autoplay = module._curveshow_page_autoplay(show) !== 0;
+  const fixed = { width: module._curveshow_page_width(show), height: module._curveshow_page_height(show) };
+  if (fixed.width) {
+    stage.classList.remove('fill');
+    canvas.style.width = `${fixed.width}px`;
+    canvas.style.height = `${fixed.height}px`;
+  }
+
+  // Strings into the module's memory for one call, as argc and argv.
+  function WithArguments(args, call) {
+    const encoder = new TextEncoder();
+    const argv = module._malloc(4 * (args.length + 1));
+    const pointers = args.map((arg) => {
+      const bytes = encoder.encode(arg);
+      const at = module._malloc(bytes.length + 1);
+      module.HEAPU8.set(bytes, at);
+      module.HEAPU8[at + bytes.length] = 0;
+      return at;
+    });
+    module.HEAPU32.set([...pointers, 0], argv >> 2);
+    try {
+      return call(args.length, argv);
+    } finally {
+      pointers.forEach((at) => module._free(at));
+      module._free(argv);
+    }
+  }
+
+  // --- The canvas at device pixels --------------------------------------------
+  // The browser's own count of device pixels where it gives one (exact at
+  // fractional scales); else the CSS size times devicePixelRatio.
+  let playing = false;
+  function SetCanvasSize(width, height) {
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    image = null;
+    // A new size is a new show, as the hack starts again in a resized window.
+    if (playing) {
+      module._curveshow_page_stop(show);
+      Start();
+    }
+  }
+  const observer = new ResizeObserver(([entry]) => {
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box) {
+      SetCanvasSize(box.inlineSize, box.blockSize);
+    } else {
+      const css = entry.contentBoxSize[0];
+      SetCanvasSize(Math.round(css.inlineSize * devicePixelRatio), Math.round(css.blockSize * devicePixelRatio));
+    }
+  });
+  try {
+    observer.observe(canvas, { box: 'device-pixel-content-box' });
+  } catch (error) {
+    observer.observe(canvas);
+  }
+
+  // --- Prompt, start, end -------------------------------------------------------
+  const frameMs = [];  // main-thread time of each frame's work, for the benchmark
+  window.curveshowFrameMs = frameMs;
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  let heldPicture = false;
+
+  function ShowPrompt() {
+    playing = false;
+    heldPicture = false;
+    prompt.hidden = false;
+    setState('prompt');
+  }
+
+  function Clear() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  }
+
+  function Start() {
+    if (module._curveshow_page_start(show) !== 0) {
+      prompt.textContent = Text(module._curveshow_page_problem(show));
+      prompt.hidden = false;
+      setState('error');
+      return;
+    }
+    playing = true;
+    prompt.hidden = true;
+    setState('playing');
+    requestAnimationFrame(Tick);
+  }
+
+  let dueAt = 0;  // the show's next call, in performance.now() time
+  function Tick(now) {
+    if (!playing) return;
+    if (now + 1 >= dueAt) {
+      const started = performance.now();
+      const wait = module._curveshow_page_frame(show);
+      frameMs.push(performance.now() - started);
+      if (wait < 0) return Ended(wait === -2);
+      dueAt = started + wait;
+    }
+    requestAnimationFrame(Tick);
+  }
+
+  // The show ended by itself (held: on the picture of its last scene), or
+  // by its user: the closing clear, then the prompt again.
+  function Ended(held) {
+    playing = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (held) {
+      heldPicture = true;
+      setState('held');
+      return;
+    }
+    Clear();
+    ShowPrompt();
+  }
+
+  function Begin() {
+    if (!autoplay && canvas.requestFullscreen) canvas.parentElement.requestFullscreen().catch(() => {});
+    Start();
+  }
+
+  // A key that produces a character, as the desktop window takes it:
+  // printable characters, Enter, Escape, Backspace, Tab, Ctrl with a letter.
+  function IsCharacterKey(event) {
+    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) return true;
+    if (event.altKey || event.metaKey) return false;
+    return event.key.length === 1 || ['Enter', 'Escape', 'Backspace', 'Tab'].includes(event.key);
+  }
+
+  addEventListener('click', (event) => {
+    if (body.dataset.state === 'error') return;
+    event.preventDefault();
+    if (playing) events.push(kEvent.click);
+    else if (heldPicture) { Clear(); ShowPrompt(); }
+    else Begin();
+  });
+  addEventListener('keydown', (event) => {
+    if (body.dataset.state === 'error' || !IsCharacterKey(event)) return;
+    event.preventDefault();
+    if (playing) events.push(kEvent.key);
+    else if (heldPicture) { Clear(); ShowPrompt(); }
+    else Begin();
+  });
+  // Escape leaves full screen before the page sees the key: leaving it is
+  // the window closing.
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && playing && !autoplay) events.push(kEvent.close);
+  });
+  // A hidden tab is a covered window: nothing is drawn, the show keeps its
+  // place in time, and the wake lock, which the browser lets go, is taken
+  // again when the tab is seen.
+  document.addEventListener('visibilitychange', () => {
+    events.push(document.hidden ? kEvent.hidden : kEvent.shown);
+    if (!document.hidden) TakeWakeLock();
+  });
+
+  if (autoplay && !reducedMotion.matches) Start();
+  else ShowPrompt();
+})();
