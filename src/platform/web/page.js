@@ -20,7 +20,8 @@
   let image = null;  // an ImageData over the module's picture memory
   let wakeLock = null;
   let wantAwake = false;
-  let pointerHidden = false;
+  let running = 0;  // the backend whose show the loop plays
+  let dueAt = 0;  // its next call, in performance.now() time
 
   const page = {
     // The drawing area in device pixels.
@@ -39,7 +40,15 @@
         context.putImageData(image, 0, 0, r[4 * i], r[4 * i + 1], r[4 * i + 2], r[4 * i + 3]);
       }
     },
-    showPointer(visible) { pointerHidden = !visible; },
+    showPointer(visible) { body.classList.toggle('no-pointer', !visible); },
+    refreshRate: () => refreshHz,
+    // The browser's loop plays the show whose backend is at `backend`.
+    run(backend) {
+      running = backend;
+      dueAt = 0;
+      requestAnimationFrame(Tick);
+    },
+    halt() { running = 0; },
     // The Screen Wake Lock while the plain show plays; where the browser has
     // none, or refuses it, the show plays on all the same.
     keepAwake(on) {
@@ -62,6 +71,29 @@
       lock.addEventListener('release', () => { if (wakeLock === lock) wakeLock = null; });
     }).catch(() => {});
   }
+
+  // The display's rate, from the time between animation frames (the median
+  // of the last few): the show's frames come at that rate, whatever it is.
+  let refreshHz = 0;
+  const gaps = [];
+  let lastFrame = 0;
+  function Measure(now) {
+    if (lastFrame) {
+      gaps.push(now - lastFrame);
+      if (gaps.length > 31) gaps.shift();
+      if (gaps.length >= 7) {
+        const sorted = [...gaps].sort((a, b) => a - b);
+        refreshHz = 1000 / sorted[sorted.length >> 1];
+      }
+    }
+    lastFrame = now;
+    requestAnimationFrame(Measure);
+  }
+  requestAnimationFrame(Measure);
+  const Measured = () => new Promise((resolve) => {
+    const check = () => (refreshHz || document.hidden ? resolve() : setTimeout(check, 20));
+    check();
+  });
 
   const module = await CurveShow({ page });
   const Text = (pointer) => module.UTF8ToString(pointer);
@@ -160,42 +192,50 @@
   }
 
   function Start() {
-    if (module._curveshow_page_start(show) !== 0) {
-      prompt.textContent = Text(module._curveshow_page_problem(show));
-      prompt.hidden = false;
-      setState('error');
-      return;
-    }
+    if (module._curveshow_page_start(show) !== 0) return Failed();
     playing = true;
     prompt.hidden = true;
     setState('playing');
-    requestAnimationFrame(Tick);
   }
 
-  let dueAt = 0;  // the show's next call, in performance.now() time
+  function Failed() {
+    playing = false;
+    document.getElementById('message').textContent = Text(module._curveshow_page_problem(show));
+    document.getElementById('problem').hidden = false;
+    setState('error');
+  }
+
+  // The browser's loop: once a display frame, the show's frame when it is
+  // due. The time it takes is kept for the benchmark.
   function Tick(now) {
-    if (!playing) return;
+    if (!running) return;
     if (now + 1 >= dueAt) {
       const started = performance.now();
-      const wait = module._curveshow_page_frame(show);
+      const wait = module._curveshow_web_frame(running);
       frameMs.push(performance.now() - started);
-      if (wait < 0) return Ended(wait === -2);
+      if (wait < 0) {
+        running = 0;
+        return Ended(module._curveshow_page_outcome(show));
+      }
       dueAt = started + wait;
     }
     requestAnimationFrame(Tick);
   }
 
-  // The show ended by itself (held: on the picture of its last scene), or
-  // by its user: the closing clear, then the prompt again.
-  function Ended(held) {
+  // The show is over: on its last scene's picture (held until a click or a
+  // key), or by itself after its closing clear, or by its user, after which
+  // the page clears; then the prompt again.
+  function Ended(outcome) {
     playing = false;
+    module._curveshow_page_stop(show);
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    if (held) {
+    if (outcome === 3) return Failed();
+    if (outcome === 1) {
       heldPicture = true;
       setState('held');
       return;
     }
-    Clear();
+    if (outcome === 2) Clear();
     ShowPrompt();
   }
 
@@ -239,6 +279,7 @@
     if (!document.hidden) TakeWakeLock();
   });
 
+  await Measured();
   if (autoplay && !reducedMotion.matches) Start();
   else ShowPrompt();
 })();
