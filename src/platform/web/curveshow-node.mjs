@@ -89,7 +89,6 @@ const host = {
     outputs[handle] = null;
     if (output.fd === 1) return;
     try {
-      if (keep) fs.fsyncSync(output.fd);
       fs.closeSync(output.fd);
       if (keep && output.temp) fs.renameSync(output.temp, output.target);
     } catch (error) {

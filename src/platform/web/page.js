@@ -16,6 +16,11 @@
 
   // --- What the backend asks of the page -----------------------------------
   const events = [];  // window events waiting for the backend, as kinds
+  // The window system's news: the show hears of it at the next frame.
+  const Post = (kind) => {
+    events.push(kind);
+    dueAt = 0;
+  };
   const kEvent = { click: 0, key: 1, close: 2, hidden: 3, shown: 4 };
   let image = null;  // an ImageData over the module's picture memory
   let wakeLock = null;
@@ -36,6 +41,7 @@
         image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, bytes), width, height);
       }
       const r = module.HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
+      window.curveshowPresents = (window.curveshowPresents || 0) + 1;
       for (let i = 0; i < count; ++i) {
         context.putImageData(image, 0, 0, r[4 * i], r[4 * i + 1], r[4 * i + 2], r[4 * i + 3]);
       }
@@ -61,8 +67,8 @@
     },
   };
   function TakeWakeLock() {
-    if (!wantAwake || wakeLock || document.hidden || !('wakeLock' in navigator)) return;
-    navigator.wakeLock.request('screen').then((lock) => {
+    if (!wantAwake || wakeLock || document.hidden || !navigator.wakeLock) return;
+    Promise.resolve().then(() => navigator.wakeLock.request('screen')).then((lock) => {
       if (!wantAwake) {
         lock.release().catch(() => {});
         return;
@@ -159,12 +165,17 @@
     }
   }
   const observer = new ResizeObserver(([entry]) => {
+    const css = entry.contentBoxSize[0];
+    const width = css.inlineSize * devicePixelRatio;
+    const height = css.blockSize * devicePixelRatio;
+    // The browser's count is the pixels the canvas really covers; one that
+    // disagrees with the ratio by more than rounding (a browser emulating
+    // another scale) is not taken.
     const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box) {
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
       SetCanvasSize(box.inlineSize, box.blockSize);
     } else {
-      const css = entry.contentBoxSize[0];
-      SetCanvasSize(Math.round(css.inlineSize * devicePixelRatio), Math.round(css.blockSize * devicePixelRatio));
+      SetCanvasSize(Math.round(width), Math.round(height));
     }
   });
   try {
@@ -255,27 +266,27 @@
   addEventListener('click', (event) => {
     if (body.dataset.state === 'error') return;
     event.preventDefault();
-    if (playing) events.push(kEvent.click);
+    if (playing) Post(kEvent.click);
     else if (heldPicture) { Clear(); ShowPrompt(); }
     else Begin();
   });
   addEventListener('keydown', (event) => {
     if (body.dataset.state === 'error' || !IsCharacterKey(event)) return;
     event.preventDefault();
-    if (playing) events.push(kEvent.key);
+    if (playing) Post(kEvent.key);
     else if (heldPicture) { Clear(); ShowPrompt(); }
     else Begin();
   });
   // Escape leaves full screen before the page sees the key: leaving it is
   // the window closing.
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement && playing && !autoplay) events.push(kEvent.close);
+    if (!document.fullscreenElement && playing && !autoplay) Post(kEvent.close);
   });
   // A hidden tab is a covered window: nothing is drawn, the show keeps its
   // place in time, and the wake lock, which the browser lets go, is taken
   // again when the tab is seen.
   document.addEventListener('visibilitychange', () => {
-    events.push(document.hidden ? kEvent.hidden : kEvent.shown);
+    Post(document.hidden ? kEvent.hidden : kEvent.shown);
     if (!document.hidden) TakeWakeLock();
   });
 
