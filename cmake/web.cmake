@@ -23,9 +23,7 @@ _curveshow_page_stop"
   # No file system in the module: Node's entry writes its outputs
   # (platform/host_output.h), and the page has none.
   -sFILESYSTEM=0
-  -sMALLOC=emmalloc
-  --js-library ${web_dir}/page_library.js)
-set_property(TARGET curveshow APPEND PROPERTY LINK_DEPENDS ${web_dir}/page_library.js)
+  -sMALLOC=emmalloc)
 
 # The page and the Node entry, copied beside the module.
 foreach(file IN ITEMS index.html page.js)

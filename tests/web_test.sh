@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web build made by scripts/build-web, against the native program: the
-# Node entry's whole-show logs at every pinned size (the hashes
+# bit digest of the show's arithmetic (trig_digest), the Node entry's whole-show logs at every pinned size (the hashes
 # tests/cli_test.sh holds), its messages and exit statuses beside the native
 # program's, and then the page itself in headless Chromium
 # (tests/web/page_test.mjs, its packages installed by scripts/test-web).
@@ -14,6 +14,11 @@ node_entry=("node" "$build_web/curveshow-node.mjs")
 
 mapfile -t golden < <(awk '$1 == "check_log" {print $2, $3, $4}' "$here/cli_test.sh")
 [ ${#golden[@]} -ge 3 ] || { echo "web_test.sh: no pinned log hashes in cli_test.sh" >&2; exit 2; }
+
+# --- The bits of the show's arithmetic -------------------------------------------
+out=$(node "$build_web/trig_digest.js" 2>&1)
+status=$?
+if [ "$status" -eq 0 ]; then pass; else fail "trig_digest in Node: status $status: $(tr '\n' ' ' <<<"$out")"; fi
 
 # --- The whole show's log, to the byte -----------------------------------------
 # To standard output, and once into a file, which appears only when complete.
@@ -51,7 +56,6 @@ unknown option|--bogus
 bad speed|--headless --speed fast --log -
 bad scene|--headless --until-scene 21 --log -
 control characters|--headless --size $'1x\n1' --log -
-no output|--headless --size 64x48
 a fault|--headless --size 1x5 --log "$work/fault.log"
 a missing folder|--headless --size 64x48 --log "$work/none/x.log"
 a folder|--headless --size 64x48 --log "$work"
@@ -67,6 +71,7 @@ while IFS='|' read -r name want pattern args; do
   else fail "$name: status $got, stderr '$(cat "$work/node.err")'; want $want, '$pattern'"; fi
 done <<'EOF'
 a window|1|this build plays its window in a web page|--speed 2
+no output|2|--headless needs an output: --log (see --help)$|--headless --size 64x48
 a PNG|2|--png is not available in this build|--headless --png "$work/x.png"
 a video|2|--record is not available in this build|--headless --record "$work/x.webm"
 EOF
