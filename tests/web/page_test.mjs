@@ -141,6 +141,43 @@ for (const [name, end] of [
   await page.close();
 }
 
+// --- Manners --------------------------------------------------------------------
+// Reduced motion: autoplay waits for a click. A resize starts the show again
+// at the new size. fps: the corner overlay, white on black, over the show.
+// A drawing area that faults says so in the program's words.
+{
+  const page = await browser.newPage();
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(`${site_url}?autoplay`);
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading');
+  await page.waitForTimeout(300);
+  check(await State(page) === 'prompt', `reduced motion: autoplay started by itself: ${await State(page)}`);
+  await page.mouse.click(400, 300);
+  check(await WaitState(page, ['playing'], 5000), 'reduced motion: a click did not start the show');
+  await page.close();
+}
+{
+  const page = await Open(browser, '?autoplay&fps&speed=0.5');
+  check(await WaitState(page, ['playing'], 5000), 'resize: autoplay did not start');
+  await page.waitForTimeout(700);
+  const corner = await page.evaluate(() =>
+    Array.from(document.querySelector('canvas').getContext('2d').getImageData(8, 8, 60, 20).data));
+  check(corner.some((v, i) => i % 4 === 0 && v === 255), 'fps: no overlay in the corner');
+  await page.setViewportSize({ width: 500, height: 400 });
+  await page.waitForTimeout(500);
+  const size = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+  check(size[0] === 500 && size[1] === 400, `resize: canvas ${size}, want 500,400`);
+  check(await State(page) === 'playing', `resize: ${await State(page)}, want playing on`);
+  await page.close();
+}
+{
+  const page = await Open(browser, '?size=1x5&speed=max&autoplay');
+  check(await WaitState(page, ['error'], 30000), `a fault: ${await State(page)}`);
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  check(message === 'run-time fault in scene 5, step 1: division by zero', `a fault: says "${message}"`);
+  await page.close();
+}
+
 // --- A hidden tab -----------------------------------------------------------------
 // Scenes 1 and 2 take 1.4 s at speed 10 (0.7 million steps). Hidden after
 // 0.3 s for 3 s, the page presents nothing; seen again, it has kept its place

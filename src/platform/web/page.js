@@ -52,7 +52,7 @@
     run(backend) {
       running = backend;
       dueAt = 0;
-      requestAnimationFrame(Tick);
+      Animate();
     },
     halt() { running = 0; },
     // The Screen Wake Lock while the plain show plays; where the browser has
@@ -80,10 +80,19 @@
 
   // The display's rate, from the time between animation frames (the median
   // of the last few): the show's frames come at that rate, whatever it is.
+  // One loop of animation frames measures it and plays the show; it stops
+  // when it has nothing to do, and a show or a new measure starts it again.
   let refreshHz = 0;
   const gaps = [];
   let lastFrame = 0;
-  function Measure(now) {
+  let animating = false;
+  function Animate() {
+    if (animating) return;
+    animating = true;
+    lastFrame = 0;
+    requestAnimationFrame(Loop);
+  }
+  function Loop(now) {
     if (lastFrame) {
       gaps.push(now - lastFrame);
       if (gaps.length > 31) gaps.shift();
@@ -93,9 +102,11 @@
       }
     }
     lastFrame = now;
-    requestAnimationFrame(Measure);
+    if (running) Tick(now);
+    animating = Boolean(running) || gaps.length < 7;
+    if (animating) requestAnimationFrame(Loop);
   }
-  requestAnimationFrame(Measure);
+  Animate();
   const Measured = () => new Promise((resolve) => {
     const check = () => (refreshHz || document.hidden ? resolve() : setTimeout(check, 20));
     check();
@@ -209,17 +220,20 @@
     setState('playing');
   }
 
+  // A show that cannot start, or that faulted: what went wrong, in place
+  // of the show.
   function Failed() {
     playing = false;
     document.getElementById('message').textContent = Text(module._curveshow_page_problem(show));
+    document.getElementById('settings').hidden = true;
     document.getElementById('problem').hidden = false;
+    stage.hidden = true;
     setState('error');
   }
 
   // The browser's loop: once a display frame, the show's frame when it is
   // due. The time it takes is kept for the benchmark.
   function Tick(now) {
-    if (!running) return;
     if (now + 1 >= dueAt) {
       const started = performance.now();
       const wait = module._curveshow_web_frame(running);
@@ -230,7 +244,6 @@
       }
       dueAt = started + wait;
     }
-    requestAnimationFrame(Tick);
   }
 
   // The show is over: on its last scene's picture (held until a click or a

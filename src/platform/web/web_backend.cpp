@@ -23,7 +23,7 @@ EM_JS(int, PageWidth, (), { return Module['page'].width(); });
 EM_JS(int, PageHeight, (), { return Module['page'].height(); });
 EM_JS(double, PageRefreshRate, (), { return Module['page'].refreshRate(); });
 EM_JS(int, PageTakeEvent, (), { return Module['page'].takeEvent(); });
-EM_JS(void, PagePresent, (const std::uint8_t* rgba, int width, int height, const int* rects, int count), {
+EM_JS(void, PagePresent, (const std::uint32_t* rgba, int width, int height, const int* rects, int count), {
   Module['page'].present(rgba, width, height, rects, count);
 });
 EM_JS(void, PageShowPointer, (int visible), { Module['page'].showPointer(visible !== 0); });
@@ -60,8 +60,7 @@ class WebBackend final : public WindowBackend {
     height_ = std::max(1, PageHeight());
     const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     image_.assign(pixels, 0);
-    rgba_.assign(pixels * 4, 0);
-    for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;  // opaque black
+    rgba_.assign(pixels, 0xff000000u);  // opaque black
     if (keep_awake_) {
       awake_ = true;
       PageKeepAwake(1);
@@ -77,19 +76,18 @@ class WebBackend final : public WindowBackend {
 
   WindowImage Image() override { return {image_.data(), width_, height_, width_}; }
 
-  // The canvas takes bytes R, G, B, A; the picture's pixels are 0x00RRGGBB.
+  // The canvas takes bytes R, G, B, A, which WebAssembly's little-endian
+  // words hold as 0xAABBGGRR; the picture's pixels are 0x00RRGGBB.
   void Present(std::span<const Rect> areas) override {
     rects_.clear();
     for (const Rect& a : areas) {
       for (int y = a.top; y < a.bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         const std::uint32_t* src = image_.data() + row;
-        std::uint8_t* dst = rgba_.data() + row * 4;
+        std::uint32_t* dst = rgba_.data() + row;
         for (int x = a.left; x < a.right; ++x) {
           const std::uint32_t p = src[x];
-          dst[4 * x] = static_cast<std::uint8_t>(p >> 16);
-          dst[4 * x + 1] = static_cast<std::uint8_t>(p >> 8);
-          dst[4 * x + 2] = static_cast<std::uint8_t>(p);
+          dst[x] = 0xff000000u | (p & 0x0000ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
         }
       }
       rects_.insert(rects_.end(), {a.left, a.top, a.width(), a.height()});
@@ -134,7 +132,7 @@ class WebBackend final : public WindowBackend {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint32_t> image_;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> rgba_;
   std::vector<int> rects_;
   FrameSource* source_ = nullptr;
 };
