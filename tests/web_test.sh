@@ -24,12 +24,13 @@ if [ "$status" -eq 0 ]; then pass; else fail "trig_digest in Node: status $statu
 # To standard output, and once into a file, which appears only when complete.
 for entry in "${golden[@]}"; do
   read -r size lines sum <<<"$entry"
-  got=$("${node_entry[@]}" --headless --size "$size" --log - 2>"$work/err" | tee >(wc -l >"$work/lines") | sha256sum |
-    cut -d' ' -f1)
-  status=${PIPESTATUS[0]}
-  sleep 0.1  # the line count's subshell
-  if [ "$status" -eq 0 ] && [ "$got" = "$sum" ] && [ "$(cat "$work/lines")" = "$lines" ]; then pass; else
-    fail "$size log: status $status, $(cat "$work/lines") lines, sha256 $got; want $lines, $sum; stderr: $(head -c 300 "$work/err")"
+  "${node_entry[@]}" --headless --size "$size" --log - >"$work/g.log" 2>"$work/err"
+  status=$?
+  got_lines=$(wc -l <"$work/g.log")
+  got=$(sha256sum "$work/g.log" | cut -d' ' -f1)
+  rm -f "$work/g.log"
+  if [ "$status" -eq 0 ] && [ "$got" = "$sum" ] && [ "$got_lines" = "$lines" ]; then pass; else
+    fail "$size log: status $status, $got_lines lines, sha256 $got; want $lines, $sum; stderr: $(head -c 300 "$work/err")"
   fi
 done
 read -r size lines sum <<<"${golden[0]}"

@@ -3,6 +3,7 @@
 // backend, at the canvas's size. The page's loop plays it a frame at a time;
 // once it is over the page asks how it ended.
 #include <memory>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,7 +48,15 @@ class PageShow {
       Stop();
       return false;
     }
-    form_->Load({}, settings_.options.until_scene);
+    try {
+      form_->Load({}, settings_.options.until_scene);
+    } catch (const std::bad_alloc&) {
+      int width = 0, height = 0;
+      backend_->DrawingSize(&width, &height);
+      problem_ = "not enough memory for " + std::to_string(width) + "x" + std::to_string(height) + " pictures";
+      Stop();
+      return false;
+    }
     backend_->Run(*form_);
     return true;
   }

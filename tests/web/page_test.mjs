@@ -98,13 +98,14 @@ function Differing(a, b) {
 
 // --- The same pixels as the native program ------------------------------------
 // At device scale 1 and 2 the canvas has the drawing area's device pixels,
-// and scene 13's picture is the native one, pixel for pixel.
-for (const scale of [1, 2]) {
+// and scene 13's picture is the native one, pixel for pixel; and at an odd
+// size, whose areas end in odd columns.
+for (const [scale, width, height] of [[1, 640, 480], [2, 640, 480], [1, 97, 151]]) {
   const browser = await Browser(scale);
-  const page = await Open(browser, '?size=640x480&speed=max&until-scene=13&autoplay');
+  const page = await Open(browser, `?size=${width}x${height}&speed=max&until-scene=13&autoplay`);
   check(await WaitState(page, ['held']), `scale ${scale}: the show did not end on scene 13: ${await State(page)}`);
   const got = await CanvasRgb(page);
-  const want = { width: 640 * scale, height: 480 * scale };
+  const want = { width: width * scale, height: height * scale };
   check(got.width === want.width && got.height === want.height,
     `scale ${scale}: canvas ${got.width}x${got.height}, want ${want.width}x${want.height}`);
   if (got.width === want.width && got.height === want.height) {

@@ -162,6 +162,7 @@
   // The browser's own count of device pixels where it gives one (exact at
   // fractional scales); else the CSS size times devicePixelRatio.
   let playing = false;
+  let starting = false;  // full screen is coming, and the show after it
   function SetCanvasSize(width, height) {
     width = Math.max(1, width);
     height = Math.max(1, height);
@@ -214,6 +215,7 @@
   }
 
   function Start() {
+    events.length = 0;  // what the last show left unheard is not this one's
     if (module._curveshow_page_start(show) !== 0) return Failed();
     playing = true;
     prompt.hidden = true;
@@ -263,9 +265,16 @@
     ShowPrompt();
   }
 
+  // The user's gesture: full screen (which only a gesture may ask for),
+  // then the show at the size full screen gives. Where full screen is
+  // refused the show plays in the page.
   function Begin() {
-    if (!autoplay && canvas.requestFullscreen) canvas.parentElement.requestFullscreen().catch(() => {});
-    Start();
+    if (autoplay || !stage.requestFullscreen) return Start();
+    starting = true;
+    stage.requestFullscreen().catch(() => {}).then(() => {
+      starting = false;
+      Start();
+    });
   }
 
   // A key that produces a character, as the desktop window takes it:
@@ -277,14 +286,14 @@
   }
 
   addEventListener('click', (event) => {
-    if (body.dataset.state === 'error') return;
+    if (body.dataset.state === 'error' || starting) return;
     event.preventDefault();
     if (playing) Post(kEvent.click);
     else if (heldPicture) { Clear(); ShowPrompt(); }
     else Begin();
   });
   addEventListener('keydown', (event) => {
-    if (body.dataset.state === 'error' || !IsCharacterKey(event)) return;
+    if (body.dataset.state === 'error' || starting || !IsCharacterKey(event)) return;
     event.preventDefault();
     if (playing) Post(kEvent.key);
     else if (heldPicture) { Clear(); ShowPrompt(); }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -85,7 +86,16 @@ class WebBackend final : public WindowBackend {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         const std::uint32_t* src = image_.data() + row;
         std::uint32_t* dst = rgba_.data() + row;
-        for (int x = a.left; x < a.right; ++x) {
+        // Two pixels at a time in a 64-bit word, where most frames' time goes.
+        int x = a.left;
+        for (; x + 1 < a.right; x += 2) {
+          std::uint64_t p;
+          std::memcpy(&p, src + x, sizeof p);
+          p = 0xff000000ff000000u | (p & 0x0000ff000000ff00u) | (p >> 16 & 0x000000ff000000ffu) |
+              (p & 0x000000ff000000ffu) << 16;
+          std::memcpy(dst + x, &p, sizeof p);
+        }
+        if (x < a.right) {
           const std::uint32_t p = src[x];
           dst[x] = 0xff000000u | (p & 0x0000ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
         }
