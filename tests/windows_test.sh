@@ -426,6 +426,27 @@ sleep 0.5
 xdotool key a
 ended "the show without a console, ended by a key"
 
+# --- The zip: unpacked, the program runs from its folder ----------------------
+zip=$(ls "$build"/curveshow-*-win64.zip 2>/dev/null | head -n 1)
+if [ -n "$zip" ]; then
+  unzip -q "$zip" -d "$work/zip"
+  name=$(basename "$zip" .zip)
+  held=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
+  check "the zip holds one folder with the program, the screensaver and two texts: $held" \
+    '[ "$held" = "./$name/LICENSE.txt ./$name/README.txt ./$name/curveshow.exe ./$name/curveshow.scr " ] &&
+     cmp -s "$work/zip/$name/curveshow.exe" "$work/zip/$name/curveshow.scr"'
+  said=$(cd "$work/zip/$name" && wine ./curveshow.exe --version 2>/dev/null | tr -d '\r')
+  version=${name#curveshow-}
+  check "curveshow.exe --version from the unpacked zip: $said, want curveshow ${version%-win64}" \
+    '[ "$said" = "curveshow ${version%-win64}" ]'
+  # Notepad before Windows 10 shows Unix line ends as one long line.
+  check "README.txt says how to install the .scr, in Windows line ends" \
+    'grep -q "right-click" "$work/zip/$name/README.txt" && grep -q "choose Install" "$work/zip/$name/README.txt" &&
+     ! grep -q -v $'"'"'\r$'"'"' "$work/zip/$name/README.txt" && grep -q "MIT" "$work/zip/$name/LICENSE.txt"'
+else
+  fail "no zip in $build (scripts/build-windows makes it)"
+fi
+
 # --- The installer, on a fresh wine prefix ------------------------------------
 # A user who had another screensaver: silent install, the show from the
 # installed .scr, silent uninstall, and the other screensaver back.
@@ -469,6 +490,34 @@ if [ -f "$setup" ]; then
   check "uninstall /S: the screensaver before is back: $(value "$desktop_key" SCRNSAVE.EXE), $(value "$desktop_key" ScreenSaveActive)" \
     '[ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ] &&
      [ "$(value "$desktop_key" ScreenSaveActive)" = 0 ]'
+
+  # Through its pages by keyboard, as a user who keeps their screensaver:
+  # the licence (I Agree), "Use curveshow as my screen saver" unticked,
+  # Install, Close. The program is installed; the screensaver stays.
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  wine "$setup" &
+  installer=$!
+  window=$(timeout 30 xdotool search --sync --name '^curveshow Setup: License Agreement$' | head -n 1)
+  check "the installer opens on its licence" '[ -n "$window" ]'
+  # one page, one key or two; a loaded machine may take a moment to turn it
+  page() { timeout 15 xdotool search --sync --name "^curveshow Setup: $1\$" >/dev/null; }
+  xdotool key alt+a
+  page "Installation Options" && xdotool key Down space alt+n
+  page "Installation Folder" && xdotool key Return
+  page "Completed" && xdotool key Return
+  for _ in $(seq 100); do kill -0 "$installer" 2>/dev/null || break; sleep 0.2; done
+  check "setup by hand, the screensaver unticked: the program installed, the screensaver still $(value "$desktop_key" SCRNSAVE.EXE)" \
+    'cmp -s "$exe" "$programs/curveshow.exe" && cmp -s "$exe" "$system32/curveshow.scr" &&
+     [ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ]'
+  kill "$installer" "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=
+  wine 'C:\Program Files\curveshow\uninstall.exe' /S
+  for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done
+  check "uninstall /S after setup by hand: the files are gone, the screensaver still $(value "$desktop_key" SCRNSAVE.EXE)" \
+    '[ ! -e "$programs" ] && [ ! -e "$system32/curveshow.scr" ] &&
+     [ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ]'
   wineserver -k 2>/dev/null
   export WINEPREFIX=$build/wine
 else

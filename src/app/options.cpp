@@ -10,7 +10,8 @@
 
 namespace curveshow {
 
-const char kVersionLine[] = "curveshow 1.00.0003";
+// The version comes from the build (project(VERSION) in CMakeLists.txt).
+const char kVersionLine[] = "curveshow " CURVESHOW_VERSION_TEXT;
 
 #if defined(_WIN32)
 const Build kThisBuild = kBuildWindows;
