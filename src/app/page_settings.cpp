@@ -43,17 +43,16 @@ std::variant<PageSettings, UsageError> ParsePageSettings(const std::vector<std::
   std::vector<std::string> args;
   for (std::string_view entry : entries) {
     const auto eq = entry.find('=');
+    const bool has_value = eq != std::string_view::npos;
     const std::string_view name = entry.substr(0, eq);
-    const std::optional<std::string_view> value =
-        eq == std::string_view::npos ? std::nullopt : std::optional(entry.substr(eq + 1));
+    const std::string_view value = has_value ? entry.substr(eq + 1) : std::string_view();
     if (name == "autoplay") {
-      if (value) return UsageError{"setting 'autoplay' takes no value"};
+      if (has_value) return UsageError{"setting 'autoplay' takes no value"};
       settings.autoplay = true;
     } else if (name == "size") {
-      settings.size = ParseSize(value.value_or(""));
+      settings.size = ParseSize(value);
       if (!settings.size) {
-        return UsageError{"malformed size " + Quoted(value.value_or("")) +
-                          " for size (want WxH, each side 1 to 65535)"};
+        return UsageError{"malformed size " + Quoted(value) + " for size (want WxH, each side 1 to 65535)"};
       }
     } else if (IsOptionSetting(name)) {
       args.push_back("--" + std::string(entry));
@@ -70,7 +69,9 @@ std::variant<PageSettings, UsageError> ParsePageSettings(const std::vector<std::
 std::string PageSettingsHelp() {
   std::string text;
   const auto line = [&text](std::string_view name, std::string_view value, std::string_view help) {
-    text += std::string(name) + (value.empty() ? "" : "=" + std::string(value)) + ": " + std::string(help) + "\n";
+    text.append(name);
+    if (!value.empty()) text.append("=").append(value);
+    text.append(": ").append(help).append("\n");
   };
   for (std::string_view name : kOptionSettings) {
     if (const OptionSpec* row = RowOf(name)) line(name, row->value, row->help);

@@ -41,7 +41,7 @@
         image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, bytes), width, height);
       }
       const r = module.HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
-      window.curveshowPresents = (window.curveshowPresents || 0) + 1;
+      window.curveshowPresents = (window.curveshowPresents || 0) + 1;  // for the tests
       for (let i = 0; i < count; ++i) {
         context.putImageData(image, 0, 0, r[4 * i], r[4 * i + 1], r[4 * i + 2], r[4 * i + 3]);
       }
@@ -205,6 +205,7 @@
   function ShowPrompt() {
     playing = false;
     heldPicture = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     prompt.hidden = false;
     setState('prompt');
   }
@@ -226,6 +227,7 @@
   // of the show.
   function Failed() {
     playing = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     document.getElementById('message').textContent = Text(module._curveshow_page_problem(show));
     document.getElementById('settings').hidden = true;
     document.getElementById('problem').hidden = false;
@@ -240,6 +242,7 @@
       const started = performance.now();
       const wait = module._curveshow_web_frame(running);
       frameMs.push(performance.now() - started);
+      if (frameMs.length > 1 << 17) frameMs.splice(0, 1 << 16);  // a looping show plays for days
       if (wait < 0) {
         running = 0;
         return Ended(module._curveshow_page_outcome(show));
@@ -248,13 +251,12 @@
     }
   }
 
-  // The show is over: on its last scene's picture (held until a click or a
-  // key), or by itself after its closing clear, or by its user, after which
-  // the page clears; then the prompt again.
+  // The show is over: on its last scene's picture (held, full screen as it
+  // was, until a click or a key), or by itself after its closing clear, or
+  // by its user, after which the page clears; then the prompt again.
   function Ended(outcome) {
     playing = false;
     module._curveshow_page_stop(show);
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (outcome === 3) return Failed();
     if (outcome === 1) {
       heldPicture = true;
@@ -302,7 +304,12 @@
   // Escape leaves full screen before the page sees the key: leaving it is
   // the window closing.
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement && playing && !autoplay) Post(kEvent.close);
+    if (document.fullscreenElement || autoplay) return;
+    if (playing) Post(kEvent.close);
+    else if (heldPicture) {
+      Clear();
+      ShowPrompt();
+    }
   });
   // A hidden tab is a covered window: nothing is drawn, the show keeps its
   // place in time, and the wake lock, which the browser lets go, is taken
