@@ -119,6 +119,26 @@ TEST(ShowWindow, EachFrameSaysWhenItWantsTheNext) {
   EXPECT_TRUE(form.Frame().ended) << "and stays ended";
 }
 
+// A stop from outside is no user input: it ends the show at once, even in
+// a pause, where the user's clicks wait.
+TEST(ShowWindow, AStopRequestEndsTheShowAtOnceEvenInAPause) {
+  FakeBackend backend;
+  StopRequest stop;
+  FrmMain form(backend, WindowSettings{}, 1, ShowMode::kOnce, &stop);
+  ASSERT_TRUE(Created(form));
+  form.Load();
+  FrameSource::Next next = form.Frame();
+  while (next.at - backend.now < milliseconds(100)) {
+    backend.now = next.at;
+    next = form.Frame();
+  }
+  backend.now += milliseconds(100);
+  stop.Request();
+  EXPECT_TRUE(form.Frame().ended);
+  EXPECT_EQ(form.outcome().result, StepResult::kStopped);
+  EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false, true}));
+}
+
 // Scene 1 and 2 take about 10 and 4 seconds at the normal pace; the pause
 // before scene 3 shows the picture, handles nothing, and a click made during
 // it ends the show at the first step after it, before that step draws.

@@ -43,7 +43,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     return true;
   }
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);  // of what a link leads to
+  const fs::file_status status = fs::status(SystemPath(path), ec);  // of what a link leads to
   if (fs::is_directory(status)) {
     *error = CannotWrite("it is a directory");
     return false;
@@ -53,7 +53,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   // place, and there is no half-written file to hide.
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     kind_ = Kind::kStraight;
-    stream_ = std::fopen(path.c_str(), "wb");
+    stream_ = OpenForWriting(path);
     if (!stream_) {
       *error = CannotWrite(std::strerror(errno));
       return false;
@@ -62,15 +62,15 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   }
   // Through a symbolic link (or a chain of them, even one that leads nowhere
   // yet), the file it leads to is replaced and the links kept.
-  fs::path target = path;
+  fs::path target = SystemPath(path);
   for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
     const fs::path next = fs::read_symlink(target, ec);
     if (ec) break;
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  target_ = target.string();
+  target_ = PathText(target);
   kind_ = Kind::kUnnamed;
-  stream_ = CreateUnnamedFile(target.parent_path().string());
+  stream_ = CreateUnnamedFile(PathText(target.parent_path()));
   if (stream_) return true;
   kind_ = Kind::kTemporary;
   std::random_device random;
@@ -119,10 +119,10 @@ bool OutputFile::Commit(std::string* error) {
       if (std::fclose(stream) != 0) {
         reason = std::strerror(errno);
       } else {
-        std::filesystem::rename(temp_path_, target_, ec);
+        std::filesystem::rename(SystemPath(temp_path_), SystemPath(target_), ec);
         if (ec) reason = ec.message();
       }
-      if (!reason.empty()) std::filesystem::remove(temp_path_, ec);
+      if (!reason.empty()) std::filesystem::remove(SystemPath(temp_path_), ec);
       temp_path_.clear();
       break;
     }
@@ -137,7 +137,7 @@ void OutputFile::Discard() {
   stream_ = nullptr;
   if (!temp_path_.empty()) {
     std::error_code ec;
-    std::filesystem::remove(temp_path_, ec);
+    std::filesystem::remove(SystemPath(temp_path_), ec);
     temp_path_.clear();
   }
 }

@@ -2,9 +2,21 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace curveshow {
+
+// The program holds paths as UTF-8 text, as it was given them. These turn
+// one into the standard library's path and back, for its file calls: where
+// a narrow name would go through a code page that cannot hold every name
+// (Windows), the path is made of wide characters.
+std::filesystem::path SystemPath(const std::string& path);
+std::string PathText(const std::filesystem::path& path);
+
+// Opens a file, a device or a pipe for writing bytes as they are, emptying a
+// file that is there; null with errno set if it cannot.
+std::FILE* OpenForWriting(const std::string& path);
 
 // Creates a file for writing bytes as they are, failing with errno EEXIST if
 // there is one at that path already.

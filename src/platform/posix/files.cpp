@@ -33,6 +33,12 @@ std::FILE* StreamOf(int fd) {
 
 }  // namespace
 
+std::filesystem::path SystemPath(const std::string& path) { return path; }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
 // "x" (C11): the file must not exist yet.
 std::FILE* CreateNewFile(const std::string& path) {
   LetLimitsFailWrites();
