@@ -100,9 +100,11 @@ function Differing(a, b) {
 // At device scale 1 and 2 the canvas has the drawing area's device pixels,
 // and scene 13's picture is the native one, pixel for pixel; and at an odd
 // size, whose areas end in odd columns.
-for (const [scale, width, height] of [[1, 640, 480], [2, 640, 480], [1, 97, 151]]) {
+// The first is started by a click, full screen, as a visitor starts it.
+for (const [scale, width, height, autoplay] of [[1, 640, 480, ''], [2, 640, 480, '&autoplay'], [1, 97, 151, '&autoplay']]) {
   const browser = await Browser(scale);
-  const page = await Open(browser, `?size=${width}x${height}&speed=max&until-scene=13&autoplay`);
+  const page = await Open(browser, `?size=${width}x${height}&speed=max&until-scene=13${autoplay}`);
+  if (!autoplay) await page.mouse.click(10, 10);
   check(await WaitState(page, ['held']), `scale ${scale}: the show did not end on scene 13: ${await State(page)}`);
   const got = await CanvasRgb(page);
   const want = { width: width * scale, height: height * scale };
