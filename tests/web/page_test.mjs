@@ -182,11 +182,12 @@ for (const [name, end] of [
 }
 
 // --- A hidden tab -----------------------------------------------------------------
-// Scenes 1 and 2 take 1.4 s at speed 10 (0.7 million steps). Hidden after
-// 0.3 s for 3 s, the page presents nothing; seen again, it has kept its place
-// in time and catches up at once to the end.
+// Scenes 1 and 2 take 2.8 s at speed 5 (0.7 million steps). Hidden after
+// 0.3 s for 4 s, the page presents nothing; seen again, it has kept its place
+// in time and catches up at once to the end (a show that stood still while
+// hidden would need 2.5 s more).
 {
-  const page = await Open(browser, '?speed=10&until-scene=2');
+  const page = await Open(browser, '?speed=5&until-scene=2');
   await page.mouse.click(400, 300);
   await page.waitForTimeout(300);
   const SetHidden = (hidden) => page.evaluate((h) => {
@@ -197,14 +198,14 @@ for (const [name, end] of [
   await SetHidden(true);
   await page.waitForTimeout(100);
   const presents = await page.evaluate(() => window.curveshowPresents);
-  await page.waitForTimeout(3000);
+  await page.waitForTimeout(4000);
   check(await page.evaluate(() => window.curveshowPresents) === presents, 'hidden: the page presented while hidden');
   check(await State(page) === 'playing', `hidden: ${await State(page)} while hidden, want playing`);
   const shown = Date.now();
   await SetHidden(false);
   check(await WaitState(page, ['held'], 5000), 'hidden: did not reach the end once shown');
   const late = Date.now() - shown;
-  check(late < 700, `hidden: took ${late} ms to catch up once shown, want at once`);
+  check(late < 1200, `hidden: took ${late} ms to catch up once shown, want at once`);
   await page.close();
 }
 
