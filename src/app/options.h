@@ -74,7 +74,8 @@ enum Build : unsigned {
   kBuildLinux = 1,          // Linux with a window: the show, an XScreenSaver hack
   kBuildLinuxHeadless = 2,  // Linux without a window system: headless only
   kBuildWindows = 4,        // Windows: the show and a Windows screensaver
-  kBuildAll = 7,
+  kBuildWeb = 8,            // WebAssembly: the show in a web page, headless logs in Node
+  kBuildAll = 15,
 };
 extern const Build kThisBuild;
 
