@@ -86,12 +86,17 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   // report, not end the program with its temporary file in place.
   std::signal(SIGPIPE, SIG_IGN);
   int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+  if (pipe(pipe_fds) != 0) {
     *error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);
     return false;
   }
-  // Bigger pipe, fewer trips between the two processes; the default also works.
+  // The program has one thread: nothing can start a process between the two.
+  for (int fd : pipe_fds) fcntl(fd, F_SETFD, FD_CLOEXEC);
+#ifdef F_SETPIPE_SZ
+  // Linux: a bigger pipe, fewer trips between the two processes; the default
+  // also works.
   fcntl(pipe_fds[1], F_SETPIPE_SZ, 1 << 20);
+#endif
   fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);  // our end only: ffmpeg reads as usual
   s.messages = std::tmpfile();
   const int child_in = HighCopy(pipe_fds[0]);

@@ -61,9 +61,12 @@ std::FILE* CreateUnnamedFile(const std::string& folder) {
 bool NameFile(std::FILE* stream, const std::string& path, std::string* error) {
   const int fd = fileno(stream);
   // Linking by descriptor needs a privilege; through /proc it needs none.
+  // (Both ways are Linux's; elsewhere unnamed files are not made at all.)
   const auto link_to = [fd](const std::string& name) {
+#ifdef AT_EMPTY_PATH
     if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
+#endif
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   };
