@@ -10,13 +10,13 @@
 // every target, cross builds included, and tests/cross_test.sh runs it under
 // qemu-user. It prints a line per digest and "N passed, N failed"; exit
 // status 1 if any digest differs.
-#include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <random>
 
+#include "show/bit_cast.h"
 #include "show/mul_div.h"
 #include "show/numeric.h"
 #include "show/trig.h"
@@ -34,8 +34,8 @@ class Digest {
     }
     ++count_;
   }
-  void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
-  void Add(float v) { Add(std::uint64_t{std::bit_cast<std::uint32_t>(v)}); }
+  void Add(double v) { Add(BitCast<std::uint64_t>(v)); }
+  void Add(float v) { Add(std::uint64_t{BitCast<std::uint32_t>(v)}); }
   void Add(std::int32_t v) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
 
   std::uint64_t hash() const { return hash_; }

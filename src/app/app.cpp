@@ -8,6 +8,7 @@
 
 #include "app/distinct_outputs.h"
 #include "app/saver_settings.h"
+#include "platform/files.h"
 
 namespace curveshow {
 
@@ -54,6 +55,7 @@ bool RunsAsScreensaver(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+  HoldStandardDescriptors();
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Windows asks a screensaver for its settings by starting it with nothing.
   if ((kThisBuild & kIsAWindowsScreensaver) && args.empty() && argc > 0 && IsScreensaverFile(argv[0])) {

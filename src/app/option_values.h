@@ -38,6 +38,9 @@ bool ParseWhole(std::string_view text, T* out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// A decimal number that is the whole text, whatever the locale.
+bool ParseDecimal(std::string_view text, double* out);
+
 // "WxH" with each side from 1 to 65535.
 std::optional<Size> ParseSize(std::string_view text);
 

@@ -11,6 +11,8 @@ const char kVersionLine[] = "curveshow " CURVESHOW_VERSION_TEXT;
 // What this build can do.
 #if defined(_WIN32)
 const Build kThisBuild = kBuildWindows;
+#elif defined(__EMSCRIPTEN__)
+const Build kThisBuild = kBuildWeb;
 #elif defined(CURVESHOW_NO_WINDOW)
 const Build kThisBuild = kBuildLinuxHeadless;
 #else
@@ -57,8 +59,9 @@ Problem SetChoice(T* out, std::string_view spelled, std::string_view value,
 }
 
 Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
-  if (ParseWhole(value, scene) && *scene >= 1 && *scene <= 20) return std::nullopt;
-  return std::string(spelled) + " wants a scene number from 1 to 20, not " + Quoted(value);
+  if (ParseWhole(value, scene) && *scene >= 1 && *scene <= kSceneCount) return std::nullopt;
+  return std::string(spelled) + " wants a scene number from 1 to " + std::to_string(kSceneCount) + ", not " +
+         Quoted(value);
 }
 
 constexpr std::string_view kWindowIdRange = "want a number from 1 to 0xffffffff, decimal or 0x hex";
@@ -98,11 +101,8 @@ constexpr OptionSpec kOptions[] = {
          s.o.speed = 0;
          return std::nullopt;
        }
-       // from_chars for double: locale-free, whole string only
        double speed = 0;
-       const char* end = value.data() + value.size();
-       auto [ptr, ec] = std::from_chars(value.data(), end, speed);
-       if (ec != std::errc() || ptr != end || !(speed >= 0.01 && speed <= 1000)) {
+       if (!ParseDecimal(value, &speed) || !(speed >= 0.01 && speed <= 1000)) {
          return "--speed wants a factor from 0.01 to 1000 or 'max', not " + Quoted(value);
        }
        s.o.speed = speed;
@@ -169,7 +169,7 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetSize(&s.o.size, spelled, value);
      }},
-    {"--png", "", "FILE", Takes::kValue, kEveryBuild,
+    {"--png", "", "FILE", Takes::kValue, Needs(kCanWritePictures),
      "write the last picture as a PNG; '-' is standard output (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.png_path, spelled, value);
@@ -195,7 +195,7 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.record_path, spelled, value);
      }},
-    {"--contact-sheet", "", "FILE", Takes::kValue, kEveryBuild,
+    {"--contact-sheet", "", "FILE", Takes::kValue, Needs(kCanWritePictures),
      "write one PNG of each scene's last picture, labelled, in a grid of five columns (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.contact_sheet_path, spelled, value);

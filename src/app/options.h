@@ -15,6 +15,7 @@
 #include "app/messages.h"
 #include "app/option_values.h"
 #include "app/screensaver_arguments.h"
+#include "show/scenes.h"
 #include "window/window_settings.h"
 
 namespace curveshow {
@@ -28,7 +29,7 @@ struct Options {
   std::optional<Position> window_position;  // --geometry's +X+Y
   std::string png_path;                     // --png; "-" is standard output
   std::string log_path;                     // --log; "-" is standard output
-  int until_scene = 20;                     // --until-scene
+  int until_scene = kSceneCount;            // --until-scene
   int from_scene = 1;                       // --from-scene: where recordings and contact sheets start
   std::string record_path;                  // --record: a video, its format chosen by the extension
   int frame_rate = 30;                      // --frame-rate, for --record
@@ -54,14 +55,16 @@ struct Options {
 // What a build can do, as a set: each option names what a build needs to
 // offer it, and --help and the manual list only what this build offers.
 enum Build : unsigned {
-  kCanPlayInAWindow = 1,       // a window of its own: the show, full screen or not
+  kCanPlayInAWindow = 1,       // a desktop window of its own, full screen or placed and sized as asked
   kCanDrawIntoXWindows = 2,    // X11: an XScreenSaver hack, X11's geometry
   kCanRecordVideo = 4,         // videos through ffmpeg
   kIsAWindowsScreensaver = 8,  // started by Windows as NAME.scr /s, /p HWND...
+  kCanWritePictures = 16,      // PNG files
   // The builds there are.
-  kBuildLinux = kCanPlayInAWindow | kCanDrawIntoXWindows | kCanRecordVideo,
-  kBuildLinuxHeadless = kCanRecordVideo,
-  kBuildWindows = kCanPlayInAWindow | kIsAWindowsScreensaver,
+  kBuildLinux = kCanPlayInAWindow | kCanDrawIntoXWindows | kCanRecordVideo | kCanWritePictures,
+  kBuildLinuxHeadless = kCanRecordVideo | kCanWritePictures,
+  kBuildWindows = kCanPlayInAWindow | kIsAWindowsScreensaver | kCanWritePictures,
+  kBuildWeb = 0,  // WebAssembly: the show in a web page (its picture is its canvas), headless logs in Node
 };
 extern const Build kThisBuild;
 

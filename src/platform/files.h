@@ -1,6 +1,7 @@
 // Files and streams, as each system makes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,26 @@ std::FILE* CreateUnnamedFile(const std::string& folder);
 // it. The stream stays open (the caller closes it). On failure returns false
 // and sets *error to the system's reason.
 bool NameFile(std::FILE* stream, const std::string& path, std::string* error);
+
+// Why a file could not replace the one at path (or take its name) when it is
+// done, as far as can be known before it is written: the name with the
+// spare bytes of a temporary name beside it is too long for its folder, or
+// the folder lets only a file's owner replace it and the file is another
+// user's. Empty if nothing stands in the way.
+std::string ReplaceRefusal(const std::string& path, std::size_t spare);
+
+// Why nothing can be written to the stream at all (its descriptor was closed
+// when the program started, or is open only for reading), or empty.
+std::string Unwritable(std::FILE* stream);
+
+// A write to a pipe or socket whose reader has gone fails with EPIPE rather
+// than ending the program, so it is reported as any failed write is.
+void LetBrokenPipesFailWrites();
+
+// Descriptors 0 to 2 that are closed are opened on the null device, read
+// only: no file the program opens can take their place, and a write to them
+// fails as it would on a closed descriptor. Called first thing.
+void HoldStandardDescriptors();
 
 // Writes to the stream go out as bytes as they are (a PNG on standard output
 // must not have its line ends changed).

@@ -14,19 +14,20 @@
 // ====================================================
 #include "show/trig.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "show/bit_cast.h"
 
 namespace curveshow {
 namespace {
 
-std::int32_t HighWord(double x) { return static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(x) >> 32); }
+std::int32_t HighWord(double x) { return static_cast<std::int32_t>(BitCast<std::uint64_t>(x) >> 32); }
 
-std::uint32_t LowWord(double x) { return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(x)); }
+std::uint32_t LowWord(double x) { return static_cast<std::uint32_t>(BitCast<std::uint64_t>(x)); }
 
 double FromWords(std::int32_t high, std::uint32_t low) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | low);
+  return BitCast<double>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | low);
 }
 
 // sin(x + y) on [-pi/4, pi/4], y the tail of x; has_tail is false when y is 0.

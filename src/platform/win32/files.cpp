@@ -47,6 +47,17 @@ bool NameFile(std::FILE*, const std::string&, std::string* error) {
   return false;
 }
 
+// Windows' folders have no sticky bit, and its names are measured in UTF-16
+// units by the calls that would refuse them.
+std::string ReplaceRefusal(const std::string&, std::size_t) { return {}; }
+
+std::string Unwritable(std::FILE*) { return {}; }
+
+// Windows has no SIGPIPE: a write to a closed pipe fails already.
+void LetBrokenPipesFailWrites() {}
+
+void HoldStandardDescriptors() {}
+
 void UseBinaryMode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
