@@ -1,0 +1,13 @@
+// The yardstick for the show's own sine and cosine: the same functions
+// answered by the C library. Only the benchmark's second copy of the show is
+// built with this file; the show itself never is.
+#include <cmath>
+
+#include "show/trig.h"
+
+namespace curveshow {
+
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+
+}  // namespace curveshow
