@@ -305,10 +305,10 @@ TEST(Options, PlanWindow) {
       const WindowPlan& plan = std::get<WindowPlan>(planned);
       const WindowSettings& s = plan.settings;
       std::ostringstream o;
-      if (s.foreign) {
-        o << "foreign=" << s.foreign_window;
-      } else if (s.preview_parent) {
-        o << "preview=" << s.preview_parent;
+      if (plan.target.kind == DrawTarget::Kind::kXWindow) {
+        o << "foreign=" << plan.target.id;
+      } else if (plan.target.kind == DrawTarget::Kind::kPreviewParent) {
+        o << "preview=" << plan.target.id;
       } else if (s.full_screen) {
         o << "full-screen";
       } else {

@@ -135,7 +135,7 @@ std::vector<std::uint64_t> PicturesEvery(std::int64_t every, int width, int heig
     if (steps % every == 0) pictures.push_back(Fingerprint(canvas));
     result = show.Step();
     if (result == StepResult::kStepped) ++steps;
-  } while (result == StepResult::kStepped);
+  } while (result == StepResult::kStepped || result == StepResult::kPaused);
   if (steps % every != 0) pictures.push_back(Fingerprint(canvas));
   return pictures;
 }

@@ -101,7 +101,7 @@ TEST(SaverSettings, TheScreensaverPlaysForeverOnTheStoredMonitors) {
     const WindowPlan& p = std::get<WindowPlan>(plan);
     const std::string name = c.args.empty() ? "(none)" : std::string(c.args[0]);
     EXPECT_EQ(p.mode, c.mode) << name;
-    if (!p.settings.preview_parent) {
+    if (p.target.kind != DrawTarget::Kind::kPreviewParent) {
       EXPECT_EQ(p.settings.monitors, c.monitors) << name;
     }
     if (c.stored.frame_rate && options.saver != Options::Saver::kNone) {

@@ -23,7 +23,7 @@ TEST(ShowWindow, LoadHidesThePointerAndAClickUnloadsAndShowsItAgain) {
     FrmMain form(backend, WindowSettings{}, 1);
     ASSERT_TRUE(Created(form));
     backend.At(2.0, {kind});
-    const ShowOutcome outcome = form.Load();
+    const ShowOutcome outcome = form.Play();
     EXPECT_EQ(outcome.result, StepResult::kStopped);
     EXPECT_TRUE(backend.shown);
     EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false, true}));
@@ -40,7 +40,7 @@ TEST(ShowWindow, ThePumpTalksToTheWindowSystemOncePerFrameNotPerStep) {
   FrmMain form(backend, WindowSettings{}, 1);
   ASSERT_TRUE(Created(form));
   backend.At(1.0, {WindowEvent::Kind::kClick});
-  form.Load();
+  form.Play();
   EXPECT_NEAR(backend.polls, 60, 2);
   EXPECT_LE(backend.presents, backend.polls + 1);
   EXPECT_GE(form.Stats().frames, 59);
@@ -53,7 +53,7 @@ TEST(ShowWindow, SpeedScalesThePace) {
     FrmMain form(backend, WindowSettings{}, speed);
     ASSERT_TRUE(Created(form));
     backend.At(1.5, {WindowEvent::Kind::kKeyPress});
-    form.Load();
+    form.Play();
     EXPECT_NEAR(static_cast<double>(form.Stats().steps), 1.5 * speed * kStepsPerSecond,
                 speed * kStepsPerSecond / 60 + 1)
         << "speed " << speed;
@@ -70,12 +70,12 @@ TEST(ShowWindow, AClickDuringThePauseEndsTheShowAtTheFirstStepAfterIt) {
   std::optional<Counter> counter;
   // Scenes 1 and 2 take 502,560 and 199,836 steps: 14.05 s of show.
   backend.At(14.2, {WindowEvent::Kind::kClick});
-  const ShowOutcome outcome = form.Load([&](Surface& pane) -> Surface& { return counter.emplace(pane); });
+  const ShowOutcome outcome = form.Play([&](Surface& pane) -> Surface& { return counter.emplace(pane); });
   EXPECT_EQ(outcome.result, StepResult::kStopped);
   EXPECT_EQ(counter->scene, 3);
   EXPECT_EQ(counter->drawn.count(3), 0u) << "nothing is drawn after the click";
-  ASSERT_EQ(backend.long_blocks.size(), 1u);
-  EXPECT_EQ(backend.long_blocks[0], milliseconds(500));
+  ASSERT_EQ(backend.long_waits.size(), 1u);
+  EXPECT_EQ(backend.long_waits[0], milliseconds(500));
   EXPECT_GT(counter->drawn[2], 0);
 }
 
@@ -83,7 +83,7 @@ TEST(ShowWindow, UnpacedTheShowRunsToItsEndAndLeavesTheWindowBlack) {
   FakeBackend backend;
   FrmMain form(backend, WindowSettings{.full_screen = false, .width = 64, .height = 48}, 0);
   ASSERT_TRUE(Created(form));
-  const ShowOutcome outcome = form.Load();
+  const ShowOutcome outcome = form.Play();
   EXPECT_EQ(outcome.result, StepResult::kEnded);
   EXPECT_TRUE(backend.black_after_last_present);
   EXPECT_EQ(backend.last_area.right, 64);  // the closing clear is shown whole
@@ -101,7 +101,7 @@ TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
   FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach}, 1);
   ASSERT_TRUE(Created(form));
   backend.At(0.2, {WindowEvent::Kind::kClick});
-  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  EXPECT_EQ(form.Play().result, StepResult::kStopped);
   // scene 1 starts at (cx + cx / 6 + cx / 3, cy) on each monitor
   EXPECT_EQ(backend.At(600, 300), kRed);
   EXPECT_EQ(backend.At(800 + 480, 60 + 240), kRed);
@@ -115,15 +115,16 @@ TEST(ShowWindow, EveryMonitorPlaysItsOwnShowInStep) {
 // after its end.
 TEST(ShowWindow, AForeignWindowTakesNoInputAndTheShowStartsAgain) {
   FakeBackend backend;
-  FrmMain form(backend, WindowSettings{.full_screen = false, .foreign = true}, 0, ShowMode::kForever);
+  backend.owns_window = false;
+  FrmMain form(backend, WindowSettings{.full_screen = false}, 0, ShowMode::kForever);
   ASSERT_TRUE(Created(form));
   backend.At(0.0, {WindowEvent::Kind::kClick});
   backend.At(0.0, {WindowEvent::Kind::kKeyPress});
   backend.At(3.0, {WindowEvent::Kind::kClose});  // as SIGTERM arrives
-  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  EXPECT_EQ(form.Play().result, StepResult::kStopped);
   EXPECT_TRUE(backend.pointer_calls.empty()) << "the pointer is left alone";
   EXPECT_GT(form.Stats().steps, 5519542) << "ran past the end of the first show";
-  EXPECT_GE(backend.long_blocks.size(), 4u) << "both pauses, in at least two shows";
+  EXPECT_GE(backend.long_waits.size(), 4u) << "both pauses, in at least two shows";
 }
 
 // The frame rate is written on an overlay the backend lays over the window,
@@ -136,7 +137,7 @@ TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {
   form.ShowFrameRate();
   ASSERT_TRUE(Created(form));
   backend.At(1.2, {WindowEvent::Kind::kClick});
-  form.Load();
+  form.Play();
   int lit = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 200; ++x) lit += backend.At(x, y) == Rgb(255, 255, 255);
@@ -171,8 +172,10 @@ class ImageBackend final : public WindowBackend {
   }
   Colour At(int x, int y) const { return SwapRedBlue(image[static_cast<std::size_t>(y) * width + x]); }
   double RefreshRate() const override { return 60; }
-  void Block(nanoseconds d) override { now += d; }
   Clock::time_point Now() const override { return now; }
+  void Run(FrameSource& source) override {
+    for (FrameSource::Next next; !(next = source.Frame()).ended;) now = std::max(now, next.at);
+  }
 
   int width = 64, height = 48, polls = 0;
   std::unique_ptr<std::uint32_t[]> image;
@@ -183,7 +186,7 @@ TEST(ShowWindow, AResizedWindowKeepsThePlainShowsPicture) {
   ImageBackend backend;
   FrmMain form(backend, WindowSettings{}, 1);
   ASSERT_TRUE(Created(form));
-  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  EXPECT_EQ(form.Play().result, StepResult::kStopped);
   EXPECT_EQ(form.picture().width(), 50);
   EXPECT_EQ(form.picture().height(), 70);
   EXPECT_EQ(backend.At(48, 24), kRed) << "scene 1's first point, drawn before the resize, is kept";
@@ -220,7 +223,7 @@ TEST(ShowWindow, AsAScreensaverARealMouseMoveOrLostFocusEndsTheShow) {
     FrmMain form(backend, WindowSettings{.screensaver = c.screensaver}, 0);
     ASSERT_TRUE(Created(form));
     for (const WindowEvent& event : c.events) backend.At(0, event);
-    EXPECT_EQ(form.Load({}, 1).result, c.result) << c.name;
+    EXPECT_EQ(form.Play({}, 1).result, c.result) << c.name;
   }
 }
 
@@ -228,12 +231,13 @@ TEST(ShowWindow, AsAScreensaverARealMouseMoveOrLostFocusEndsTheShow) {
 // left alone, and the show plays on until the parent goes away.
 TEST(ShowWindow, ThePreviewPlaysUntilItsParentGoes) {
   FakeBackend backend;
-  FrmMain form(backend, WindowSettings{.full_screen = false, .preview_parent = 42}, 0, ShowMode::kForever);
+  backend.owns_window = false;
+  FrmMain form(backend, WindowSettings{.full_screen = false}, 0, ShowMode::kForever);
   ASSERT_TRUE(Created(form));
   backend.At(0, {WindowEvent::Kind::kClick});
   backend.At(0, {WindowEvent::Kind::kKeyPress});
   backend.At(2.0, {WindowEvent::Kind::kClose});
-  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  EXPECT_EQ(form.Play().result, StepResult::kStopped);
   EXPECT_TRUE(backend.pointer_calls.empty());
   EXPECT_GT(form.Stats().steps, 5519542) << "played past the first show's end";
 }
@@ -261,7 +265,7 @@ TEST(ShowWindow, ADesktopWithNegativeOriginsIsOneWindowWithAPanePerMonitor) {
   FrmMain form(backend, WindowSettings{.monitors = Monitors::kEach, .screensaver = true}, 1);
   ASSERT_TRUE(Created(form));
   backend.At(0.1, {WindowEvent::Kind::kPointerMoved, 10, 10});
-  EXPECT_EQ(form.Load().result, StepResult::kStopped);
+  EXPECT_EQ(form.Play().result, StepResult::kStopped);
   EXPECT_EQ(backend.At(1280 + 1920 / 2 + 480, 200 + 540), kRed);  // (cx + cx / 6 + cx / 3, cy)
   EXPECT_EQ(backend.At(0 + 640 + 320, 0 + 512), kRed);
   EXPECT_EQ(backend.At(3200 + 320 + 160, 200 + 240), kRed);
@@ -278,7 +282,7 @@ TEST(ShowWindow, AHiddenWindowPresentsNothingAndCatchesUpWhenShown) {
   backend.At(4.0, {WindowEvent::Kind::kShown});
   backend.At(4.5, {WindowEvent::Kind::kClick});
   std::optional<Counter> counter;
-  EXPECT_EQ(form.Load([&](Surface& pane) -> Surface& { return counter.emplace(pane); }).result, StepResult::kStopped);
+  EXPECT_EQ(form.Play([&](Surface& pane) -> Surface& { return counter.emplace(pane); }).result, StepResult::kStopped);
   for (double t : backend.present_times) EXPECT_FALSE(t > 1.0 + 1.0 / 60 && t < 4.0) << "presented at " << t;
   const auto polls_when_hidden =
       std::count_if(backend.poll_times.begin(), backend.poll_times.end(), [](double t) { return t > 1.02 && t < 4.0; });
@@ -295,7 +299,7 @@ TEST(ShowWindow, AFrameRateCapsThePresents) {
     FrmMain form(backend, WindowSettings{.frame_rate = cap}, 1);
     ASSERT_TRUE(Created(form));
     backend.At(2.0, {WindowEvent::Kind::kClick});
-    form.Load();
+    form.Play();
     EXPECT_NEAR(backend.polls, 2 * (cap ? cap : 60), 2) << cap;
     EXPECT_NEAR(static_cast<double>(form.Stats().steps), 2.0 * kStepsPerSecond, kStepsPerSecond / 20 + 1)
         << "the pace does not change with the frame rate";
@@ -308,7 +312,7 @@ TEST(ShowWindow, AnExposedWindowIsShownWholeAgain) {
   ASSERT_TRUE(Created(form));
   backend.At(0.5, {WindowEvent::Kind::kExposed});
   backend.At(0.5, {WindowEvent::Kind::kClick});
-  form.Load();
+  form.Play();
   EXPECT_EQ(backend.last_area.left, 0);
   EXPECT_EQ(backend.last_area.right, 64);
   EXPECT_EQ(backend.last_area.bottom, 48);
@@ -337,7 +341,7 @@ TEST(ShowWindow, SpanAndPrimaryLayOutADesktopWithNegativeOrigins) {
     FrmMain form(backend, WindowSettings{.monitors = c.monitors, .screensaver = true}, 1, ShowMode::kForever);
     ASSERT_TRUE(Created(form));
     backend.At(0.1, {WindowEvent::Kind::kClick});
-    EXPECT_EQ(form.Load().result, StepResult::kStopped);
+    EXPECT_EQ(form.Play().result, StepResult::kStopped);
     EXPECT_EQ(backend.At(c.red_x, c.red_y), kRed) << static_cast<int>(c.monitors);
     EXPECT_EQ(backend.At(c.black_x, c.black_y), kBlack) << static_cast<int>(c.monitors);
     if (c.monitors == Monitors::kPrimary) {
@@ -372,8 +376,8 @@ class DisplayChangeBackend final : public WindowBackend {
     }
   }
   double RefreshRate() const override { return fake_.RefreshRate(); }
-  void Block(nanoseconds d) override { fake_.Block(d); }
   Clock::time_point Now() const override { return fake_.Now(); }
+  void Run(FrameSource& source) override { fake_.Run(source); }
 
   int width = 0, height = 0;  // the desktop after the change
   std::vector<Rect> monitors;
@@ -398,7 +402,7 @@ TEST(ShowWindow, ADisplayChangeWhileSavingRestartsTheShowsAndKeepsSaving) {
   fake.At(5.0, {WindowEvent::Kind::kDisplayChanged});
   fake.At(5.0, {WindowEvent::Kind::kPointerMoved, 0, 0});  // the window moved under a pointer that did not
   fake.At(5.5, {WindowEvent::Kind::kClick});
-  EXPECT_EQ(form.Load().result, StepResult::kStopped) << "ended by the click, not by the change";
+  EXPECT_EQ(form.Play().result, StepResult::kStopped) << "ended by the click, not by the change";
   EXPECT_EQ(form.picture().width(), 1440);
   EXPECT_EQ(form.picture().height(), 600);
   // scene 1 starts at (cx + cx / 6 + cx / 3, cy) on each monitor
@@ -413,7 +417,7 @@ TEST(ShowWindow, ADisplayChangeWhileSavingRestartsTheShowsAndKeepsSaving) {
   FrmMain reference(through, WindowSettings{}, 1);
   ASSERT_TRUE(Created(reference));
   through.At(5.5, {WindowEvent::Kind::kClick});
-  reference.Load();
+  reference.Play();
   const auto lit = [](auto&& at) {
     int count = 0;
     for (int y = 0; y < 540; ++y)

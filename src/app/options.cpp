@@ -148,8 +148,7 @@ constexpr OptionSpec kOptions[] = {
     {"--backend", "", "NAME", Takes::kValue, kBuildLinux,
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetChoice(&s.o.backend, spelled, value,
-                        {{"x11", BackendChoice::kX11}, {"wayland", BackendChoice::kWayland}});
+       return SetChoice(&s.o.backend, spelled, value, {{"x11", "x11"}, {"wayland", "wayland"}});
      }},
     {"--fps", "-fps", "", Takes::kNothing, kWindowed, "show the frame rate and steps per second in a corner",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.fps); }},

@@ -46,12 +46,12 @@ struct Options {
   double speed = 1;                         // --speed; 0 means as fast as the machine goes
   bool stats = false;                       // --stats
   // As a screensaver hack: draw into an existing window and never end.
-  bool root = false;                             // --root: $XSCREENSAVER_WINDOW, or the root window
-  std::optional<std::uint64_t> window_id;        // --window-id; wins over --root
-  std::optional<Monitors> monitors;              // --monitors, or --all-screens for 'each'
-  bool fps = false;                              // --fps: frame rate and steps per second in a corner
-  bool loop = false;                             // --loop: play again after the end until input ends it
-  BackendChoice backend = BackendChoice::kAuto;  // --backend
+  bool root = false;                       // --root: $XSCREENSAVER_WINDOW, or the root window
+  std::optional<std::uint64_t> window_id;  // --window-id; wins over --root
+  std::optional<Monitors> monitors;        // --monitors, or --all-screens for 'each'
+  bool fps = false;                        // --fps: frame rate and steps per second in a corner
+  bool loop = false;                       // --loop: play again after the end until input ends it
+  std::string_view backend;                // --backend; empty: as the environment offers
   // As a Windows screensaver, from the arguments Windows passes.
   enum class Saver {
     kNone,

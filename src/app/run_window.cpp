@@ -1,30 +1,18 @@
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "app/app.h"
 #include "app/exit_status.h"
 #include "app/log_output.h"
 #include "app/saver_settings.h"
 #include "app/window_plan.h"
+#include "platform/stop_signals.h"
 #include "platform/window_system.h"
 #include "window/frm_main.h"
 
 namespace curveshow {
-namespace {
-
-bool EnvironmentNames(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-volatile std::sig_atomic_t g_stop = 0;
-
-extern "C" void OnStop(int) { g_stop = 1; }
-
-}  // namespace
 
 int RunWindow(const Options& given) {
   // Windows' screensaver runs take the user's stored settings; the plain
@@ -35,8 +23,7 @@ int RunWindow(const Options& given) {
   }
   // Ctrl-C and SIGTERM end the show as a close request does, from the very
   // start: a daemon may end its hack while the window is still being made.
-  std::signal(SIGINT, OnStop);
-  std::signal(SIGTERM, OnStop);
+  const StopRequest& stop = CatchStopSignals();
   std::string error;
   LogOutput log;
   if (!log.Open(options.log_path, &error)) {
@@ -50,40 +37,50 @@ int RunWindow(const Options& given) {
     Complain(usage->message);
     return kExitUsage;
   }
-  WindowPlan plan = std::get<WindowPlan>(planned);
-  plan.settings.stop = &g_stop;
-  const bool into_x_window = options.root || options.window_id.has_value();
-  const BackendChoice choice =
-      ChooseBackend(options.backend, EnvironmentNames("WAYLAND_DISPLAY"), EnvironmentNames("DISPLAY"), into_x_window);
-  if (choice == BackendChoice::kWayland && into_x_window) {
-    Complain(std::string(options.root ? "--root" : "--window-id") +
-             " draws into an X11 window, and Wayland has none to draw into; use --backend x11 on an X display");
+  const WindowPlan& plan = std::get<WindowPlan>(planned);
+  const auto candidates = ChooseBackends(options.backend, plan.target.kind, &error);
+  if (candidates.empty()) {
+    Complain(error);
     return kExitUsage;
   }
-  std::unique_ptr<WindowBackend> backend = MakeWindowBackend(choice);
-  FrmMain form(*backend, plan.settings, options.speed, plan.mode);
-  if (options.fps) form.ShowFrameRate();
-  if (!form.Create(&error)) {
+
+  // The first window system that opens plays; when none does, the first
+  // one's reason is the one given.
+  std::unique_ptr<WindowBackend> backend;
+  std::unique_ptr<FrmMain> form;
+  std::string first_error;
+  for (const BackendEntry* entry : candidates) {
+    backend = entry->make(plan.target);
+    form = std::make_unique<FrmMain>(*backend, plan.settings, options.speed, plan.mode, &stop);
+    if (options.fps) form->ShowFrameRate();
+    if (form->Create(&error)) break;
     if (error.empty()) return kExitOk;  // told to stop before it could begin
-    Complain(error);
+    if (first_error.empty()) first_error = error;
+    form.reset();
+    backend.reset();
+  }
+  if (!form) {
+    Complain(first_error);
     return kExitFailure;
   }
 
   const ShowOutcome outcome =
-      form.Load([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+      form->Play([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+  const PaceStats stats = form->Stats();
+  const bool disconnected = form->disconnected();
+  form.reset();
   backend.reset();  // the window goes before anything else is said
-  if (form.disconnected()) {
+  if (disconnected) {
     Complain("lost the connection to the display");
     return kExitFailure;  // and the log, unfinished, is not kept
   }
 
   if (options.stats) {
-    const PaceStats s = form.Stats();
     std::fprintf(stderr,
                  "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
                  "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(s.steps), static_cast<long long>(s.frames), s.first_frame_ms, s.frame_ms_p50,
-                 s.frame_ms_p99, s.frame_ms_max, s.hidden_s);
+                 static_cast<long long>(stats.steps), static_cast<long long>(stats.frames), stats.first_frame_ms,
+                 stats.frame_ms_p50, stats.frame_ms_p99, stats.frame_ms_max, stats.hidden_s);
   }
   const RunEnd end{outcome.result, false, !log.Finish(&error)};
   if (end.output_failed) Complain(error);

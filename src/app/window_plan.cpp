@@ -23,16 +23,16 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
   // the hack's command: the window named wins.
   if (options.root || options.window_id) {
     s.full_screen = false;
-    s.foreign = true;
+    plan.target.kind = DrawTarget::Kind::kXWindow;
     if (options.window_id) {
-      s.foreign_window = *options.window_id;
+      plan.target.id = *options.window_id;
     } else if (!xscreensaver_window.empty()) {
       const auto id = ParseWindowId(xscreensaver_window);
       if (!id) {
         return UsageError{"malformed XSCREENSAVER_WINDOW " + Quoted(xscreensaver_window) +
                           " (want a number from 1 to 0xffffffff, decimal or 0x hex)"};
       }
-      s.foreign_window = *id;
+      plan.target.id = *id;
     }
   }
   if (options.saver == Options::Saver::kShow) {
@@ -40,12 +40,15 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     s.screensaver = true;
   } else if (options.saver == Options::Saver::kPreview) {
     s.full_screen = false;
-    s.preview_parent = options.saver_window;
+    plan.target = {DrawTarget::Kind::kPreviewParent, options.saver_window};
   }
   // A daemon's window and a preview play until they are told to stop; a
   // looping show and Windows' screensaver until their user comes back.
-  const bool forever = s.foreign || s.preview_parent != 0 || options.loop || s.screensaver;
+  const bool own_window = plan.target.kind == DrawTarget::Kind::kNewWindow;
+  const bool forever = !own_window || options.loop || s.screensaver;
   plan.mode = forever ? ShowMode::kForever : ShowMode::kOnce;
+  // Only the show the user started keeps the display awake.
+  s.keep_display_awake = plan.mode == ShowMode::kOnce && own_window && !s.screensaver;
   return plan;
 }
 

@@ -7,12 +7,14 @@
 #include <variant>
 
 #include "app/options.h"
+#include "platform/window_system.h"
 #include "window/window_settings.h"
 
 namespace curveshow {
 
 struct WindowPlan {
   WindowSettings settings;
+  DrawTarget target;
   ShowMode mode = ShowMode::kOnce;
 };
 

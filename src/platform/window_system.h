@@ -1,29 +1,52 @@
-// The window systems this build was made for, and which one a run plays on.
+// The window systems this build can play on, listed once, and which one a
+// run plays on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "window/backend.h"
-#include "window/window_settings.h"
 
 namespace curveshow {
 
-// A backend of the window system chosen, or of the one the environment
-// offers. A build without it gives a backend whose Create says so.
-std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice choice = BackendChoice::kAuto);
+// Where the show draws.
+struct DrawTarget {
+  enum class Kind {
+    kNewWindow,      // a window of its own
+    kXWindow,        // an X window that exists (a screensaver daemon's, the root)
+    kPreviewParent,  // a child filling a Windows screensaver preview's parent
+  };
+  Kind kind = Kind::kNewWindow;
+  std::uint64_t id = 0;  // the X window (0: the root) or the preview's parent
+};
 
-// Which window system a run plays on: the one asked for, else Wayland where
-// the environment names a Wayland display, else X11. A run that draws into
-// an X window (--root, --window-id) plays on X11 unless Wayland was asked for
-// or there is no X display to draw on.
-BackendChoice ChooseBackend(BackendChoice asked, bool wayland_display, bool x_display, bool draws_into_x_window);
+// One window system, named as --backend names it. A build without a system
+// simply has no entry for it.
+struct BackendEntry {
+  const char* name;
+  const char* title;  // for people: "X11", "Wayland"
+  // Whether this environment offers it (names a display for it).
+  bool (*available)();
+  // Whether it can draw into that kind of target.
+  bool (*draws_into)(DrawTarget::Kind kind);
+  std::unique_ptr<WindowBackend> (*make)(const DrawTarget& target);
+};
 
-// Each window system's own backend, from its folder; a build without that
-// folder gives one whose Create says so.
-std::unique_ptr<WindowBackend> MakeX11Backend();
-std::unique_ptr<WindowBackend> MakeWaylandBackend();
-// A backend that has no window, whose Create fails with that reason.
-std::unique_ptr<WindowBackend> MakeNoWindowBackend(std::string why);
+// This build's window systems, in the order they are preferred.
+std::span<const BackendEntry> WindowBackends();
+
+// The names --backend knows, whether or not this build has them.
+inline constexpr std::string_view kBackendNames[] = {"x11", "wayland", "win32", "web"};
+
+// The backends a run may play on, in the order to try them: the one named;
+// else those this environment offers that can draw into the target (the
+// next is tried when one cannot open its display), else the last that can
+// draw there, whose Create then says what is missing. Empty with a reason
+// when none can: a usage error.
+std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarget::Kind target, std::string* error);
 
 }  // namespace curveshow

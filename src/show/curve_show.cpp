@@ -1,6 +1,7 @@
 #include "show/curve_show.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "show/trig.h"
 
@@ -54,7 +55,15 @@ StepResult CurveShow::Advance() {
         ++scene_;
         step_ = 0;
         surface_.SceneStarting(scene_);
-        BeginScene(scenes[scene_ - 1]);
+        next_action_ = 0;
+        phase_ = Phase::kSetUp;
+        break;
+
+      case Phase::kSetUp:
+        // A window that cannot block sees a pause out before the rest of the
+        // scene's set-up, and the loop's first pump finds whatever the user
+        // did meanwhile.
+        if (SetUpScene(scenes[scene_ - 1])) return StepResult::kPaused;
         state_.t = scenes[scene_ - 1].loop.start;
         phase_ = Phase::kInLoop;
         break;
@@ -106,11 +115,12 @@ float CurveShow::RadiusOf(const RadiusRule& rule) const {
   return ToSingle(rule.op == RadiusRule::Op::kDivide ? base / rule.operand : base * rule.operand);
 }
 
-void CurveShow::BeginScene(const Scene& scene) {
-  for (const Action& action : scene.before) {
+bool CurveShow::SetUpScene(const Scene& scene) {
+  while (next_action_ < std::size(scene.before)) {
+    const Action& action = scene.before[next_action_++];
     switch (action.kind) {
       case Action::Kind::kNone: break;
-      case Action::Kind::kPause: surface_.Sleep(action.milliseconds); break;
+      case Action::Kind::kPause: surface_.Sleep(action.milliseconds); return true;
       case Action::Kind::kClear: surface_.Cls(); break;
       case Action::Kind::kSetDrift: state_.Drift = static_cast<float>(action.value); break;
       case Action::Kind::kSetOuterR: state_.OuterR = RadiusOf(action.radius); break;
@@ -118,6 +128,7 @@ void CurveShow::BeginScene(const Scene& scene) {
       case Action::Kind::kSeed: SeedPen(scene, action); break;
     }
   }
+  return false;
 }
 
 void CurveShow::SeedPen(const Scene& scene, const Action& seed) {
@@ -213,7 +224,7 @@ ShowOutcome PlayCurves(Surface& surface, int last_scene) {
   StepResult result;
   do {
     result = show.Step();
-  } while (result == StepResult::kStepped);
+  } while (result == StepResult::kStepped || result == StepResult::kPaused);
   return {result, show.fault()};
 }
 

@@ -4,6 +4,7 @@
 // window that runs many steps per frame, or a test that stops at step N.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +16,7 @@ namespace curveshow {
 
 enum class StepResult {
   kStepped,  // one loop step ran; call again
+  kPaused,   // a scene's set-up paused (the surface's Sleep); the rest of it comes with the next call
   kEnded,    // the show ran to its end and cleared the screen
   kStopped,  // an event handler ended the program inside the pump
   kCut,      // the last scene asked for has finished its loop
@@ -42,11 +44,13 @@ class CurveShow {
   const std::optional<FaultReport>& fault() const { return fault_; }
 
  private:
-  enum class Phase { kStart, kBetweenScenes, kInLoop, kFinished };
+  enum class Phase { kStart, kBetweenScenes, kSetUp, kInLoop, kFinished };
 
   StepResult Advance();
   void BeginShow();
-  void BeginScene(const Scene& scene);
+  // Runs the scene's set-up from where it stands; true when it stopped at a
+  // pause, with the rest still to run.
+  bool SetUpScene(const Scene& scene);
   void TraceStep(const Scene& scene);
   void FigureStep(const Scene& scene);
   void SeedPen(const Scene& scene, const Action& seed);
@@ -59,6 +63,7 @@ class CurveShow {
   Phase phase_ = Phase::kStart;
   StepResult final_result_ = StepResult::kStepped;
   int scene_ = 0;
+  std::size_t next_action_ = 0;  // of the scene's set-up
   std::int64_t step_ = 0;
   std::int64_t total_steps_ = 0;
   std::optional<FaultReport> fault_;

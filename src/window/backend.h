@@ -1,8 +1,9 @@
 // What a window system must do for the show, and no more: open the window,
 // lend its picture's memory, put changed areas on the screen, report raw
-// events, hide the pointer and list the monitors. Everything the show
-// decides (the pace, which events end it, a real mouse move, the overlay,
-// colour order) lives above this, in FrmMain.
+// events, hide the pointer, list the monitors and run its own loop, which
+// drives the show a frame at a time. Everything the show decides (the pace,
+// which events end it, a real mouse move, the overlay, colour order) lives
+// above this, in FrmMain.
 #pragma once
 
 #include <chrono>
@@ -46,13 +47,32 @@ struct WindowImage {
   int stride = 0;
 };
 
+// The show as a platform's loop drives it: each call runs one frame and says
+// when it wants the next.
+class FrameSource {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Next {
+    bool ended = false;      // the show is over: no more calls
+    Clock::time_point at{};  // call again at this time on the backend's clock
+    bool on_events = false;  // or sooner, as soon as the window system has news
+  };
+  virtual Next Frame() = 0;
+
+ protected:
+  ~FrameSource() = default;
+};
+
 class WindowBackend {
  public:
   virtual ~WindowBackend() = default;
 
-  // Creates the window, still hidden; false with a reason if it cannot, or
-  // with none if it was told to stop (a signal, say) before it could.
+  // Creates the window, still hidden; false with a reason if it cannot.
   virtual bool Create(const WindowSettings& settings, std::string* error) = 0;
+  // False when the show draws into a window someone else made (a
+  // screensaver daemon's, a preview's parent): its input and pointer are
+  // left alone.
+  virtual bool OwnsWindow() const { return true; }
   // Shows the window; afterwards DrawingSize is the final size.
   virtual void Show() = 0;
   // Width and height of the drawing area in physical pixels.
@@ -75,14 +95,12 @@ class WindowBackend {
   virtual void PollEvents(std::vector<WindowEvent>* events) = 0;
   // The display's refresh rate in hertz, or 0 if unknown.
   virtual double RefreshRate() const = 0;
-  // Blocks for that long; no window event is handled meanwhile.
-  virtual void Block(std::chrono::nanoseconds duration) = 0;
-  // Blocks until an event may have arrived, or for that long at most; what
-  // arrived is left for PollEvents. Backends that cannot wait on their
-  // events just block.
-  virtual void WaitForEvents(std::chrono::nanoseconds timeout) { Block(timeout); }
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+  // The window system's own loop: calls source.Frame() until it says the
+  // show is over, waiting in between as it asks, and returns then. What
+  // arrives meanwhile is left for PollEvents.
+  virtual void Run(FrameSource& source) = 0;
 };
 
 }  // namespace curveshow

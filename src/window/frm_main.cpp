@@ -67,12 +67,16 @@ bool ShowPane::DoEvents() { return form_.PaneDoEvents(); }
 
 void ShowPane::Sleep(int milliseconds) { form_.PaneSleep(milliseconds); }
 
-FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode)
-    : backend_(backend), settings_(settings), speed_(speed), mode_(mode) {}
+FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode, const StopRequest* stop)
+    : backend_(backend), settings_(settings), speed_(speed), mode_(mode), stop_(stop) {}
 
 bool FrmMain::Create(std::string* error) {
-  settings_.keep_display_awake = mode_ == ShowMode::kOnce && OwnsWindow() && !settings_.screensaver;
-  if (!backend_.Create(settings_, error)) return false;
+  if (!backend_.Create(settings_, error)) {
+    // A daemon that ends its hack as it starts may take the window away
+    // first: that is no fault.
+    if (stop_ && stop_->requested()) error->clear();
+    return false;
+  }
   double hz = backend_.RefreshRate();
   if (!(hz >= 20 && hz <= 500)) hz = 60;
   if (settings_.frame_rate > 0) hz = std::min<double>(hz, settings_.frame_rate);
@@ -114,56 +118,155 @@ void FrmMain::LayOut() {
   }
 }
 
-// Every pane plays its own show, all stepped together. A show that ends
-// starts again in forever mode; one that faulted would only fault again,
-// and stays as it is.
-ShowOutcome FrmMain::Load(const DrawThrough& draw_through, int last_scene) {
-  if (OwnsWindow()) backend_.ShowPointer(false);
+void FrmMain::Load(const DrawThrough& draw_through, int last_scene) {
+  if (backend_.OwnsWindow()) backend_.ShowPointer(false);
   backend_.Show();
   LayOut();
-  const auto surface_of = [&](std::size_t i) -> Surface& {
-    return i == 0 && draw_through ? draw_through(*panes_[0]) : *panes_[i];
-  };
-  Surface& first = surface_of(0);
-  std::vector<std::unique_ptr<CurveShow>> shows;
-  std::vector<StepResult> results;
-  const auto start_all = [&] {
-    shows.clear();
-    for (std::size_t i = 0; i < panes_.size(); ++i) {
-      shows.push_back(std::make_unique<CurveShow>(i == 0 ? first : *panes_[i], last_scene));
+  draw_through_ = draw_through;
+  last_scene_ = last_scene;
+  first_surface_ = draw_through_ ? &draw_through_(*panes_[0]) : panes_[0].get();
+  StartShows();
+  last_look_ = backend_.Now();
+}
+
+// Every pane plays its own show, all stepped together.
+void FrmMain::StartShows() {
+  shows_.clear();
+  for (std::size_t i = 0; i < panes_.size(); ++i) {
+    shows_.push_back(std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_));
+  }
+  results_.assign(shows_.size(), StepResult::kStepped);
+}
+
+// A show that ends starts again in forever mode; one that faulted would only
+// fault again, and stays as it is.
+bool FrmMain::StepShows() {
+  pumped_ = false;
+  bool any_running = false;
+  for (std::size_t i = 0; i < shows_.size(); ++i) {
+    if (results_[i] != StepResult::kStepped && results_[i] != StepResult::kPaused) continue;
+    results_[i] = shows_[i]->Step();
+    if (mode_ == ShowMode::kForever && (results_[i] == StepResult::kEnded || results_[i] == StepResult::kCut)) {
+      shows_[i] = std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_);
+      results_[i] = StepResult::kStepped;
     }
-    results.assign(shows.size(), StepResult::kStepped);
-  };
-  start_all();
+    any_running |= results_[i] == StepResult::kStepped || results_[i] == StepResult::kPaused;
+  }
+  // Shows that all stopped stepping still keep the window's pace.
+  if (!pumped_ && any_running && pause_ms_ == 0) PaneDoEvents();
+  return any_running;
+}
+
+FrameSource::Next FrmMain::Frame() {
+  if (ended_) return Ended();
+  const Clock::time_point now = backend_.Now();
+  last_look_ = now;
+  switch (wait_) {
+    case Wait::kNothing: break;
+    case Wait::kFrame:
+      if (now < wake_) return {.at = wake_};
+      wait_ = Wait::kNothing;
+      if (!AfterFrameTime(now)) return Ended();
+      break;
+    case Wait::kPause:
+      // The picture stood still and nothing was handled; whatever the user
+      // did meanwhile is handled at the first step after it.
+      if (now < wake_) return {.at = wake_};
+      wait_ = Wait::kNothing;
+      next_frame_ = now;
+      pace_.Break();  // the pause is not a slow frame
+      break;
+    case Wait::kHidden:
+      // Nobody can see the window: nothing is drawn, and the program only
+      // wakes now and then to look, or when the window system has news. The
+      // show keeps its place in time, so once seen it catches up at once.
+      next_frame_ = now;
+      HandleEvents();
+      if (ended_) return Ended();
+      if (hidden_) return {.at = now + kHiddenLook, .on_events = true};
+      wait_ = Wait::kNothing;
+      break;
+  }
+  return Boundary();
+}
+
+// Runs the steps of this frame, then the boundary after them: puts them on
+// the screen, and either waits for the next frame's time or, when it has
+// come, runs the handlers of whatever arrived and hands out the steps due by
+// the frame after.
+FrameSource::Next FrmMain::Boundary() {
   for (;;) {
-    pumped_ = paused_ = false;
-    bool any_running = false;
-    for (std::size_t i = 0; i < shows.size(); ++i) {
-      if (results[i] != StepResult::kStepped) continue;
-      results[i] = shows[i]->Step();
-      if (results[i] == StepResult::kStopped) return {StepResult::kStopped, std::nullopt};
-      if (mode_ == ShowMode::kForever && (results[i] == StepResult::kEnded || results[i] == StepResult::kCut)) {
-        shows[i] = std::make_unique<CurveShow>(i == 0 ? first : *panes_[i], last_scene);
-        results[i] = StepResult::kStepped;
-      }
-      any_running |= results[i] == StepResult::kStepped;
-    }
-    // Shows that all stopped stepping still keep the window's pace.
-    if (!pumped_ && any_running && !Pump()) return {StepResult::kStopped, std::nullopt};
     if (resized_) {
+      // the window changed: the shows start again at its new size
       resized_ = false;
       LayOut();
-      start_all();
-      continue;
+      StartShows();
     }
-    if (!any_running) {
-      Present();
-      for (std::size_t i = 0; i < shows.size(); ++i) {
-        if (results[i] == StepResult::kFaulted) return {StepResult::kFaulted, shows[i]->fault()};
+    while (budget_ > 0) {
+      if (!StepShows()) return Finished();
+      if (pause_ms_ > 0) {
+        Present();
+        const auto pause = std::chrono::milliseconds(pause_ms_);
+        pause_ms_ = 0;
+        pace_origin_ += std::chrono::duration_cast<Clock::duration>(pause);
+        wait_ = Wait::kPause;
+        wake_ = backend_.Now() + pause;
+        budget_ = 0;  // the first step after the pause is a boundary
+        return {.at = wake_};
       }
-      return {results[0], std::nullopt};
+    }
+    const Clock::time_point now = backend_.Now();
+    if (speed_ == 0) {
+      // No pace: the steps run in chunks between looks at the clock, and
+      // the screen is brought up to date once a frame.
+      budget_ = kUnpacedChunk;
+      if (next_frame_ != Clock::time_point{} && now < next_frame_) continue;
+      Present();
+      next_frame_ = now + frame_period_;
+      HandleEvents();
+      if (ended_) return Ended();
+      return {.at = now};
+    }
+    if (hidden_) {
+      wait_ = Wait::kHidden;
+      return {.at = now + kHiddenLook, .on_events = true};
+    }
+    Present();
+    if (pace_origin_ == Clock::time_point{}) {
+      pace_origin_ = now;
+      next_frame_ = now;
+    }
+    if (now < next_frame_) {
+      wait_ = Wait::kFrame;
+      wake_ = next_frame_;
+      return {.at = wake_};
+    }
+    if (!AfterFrameTime(now)) return Ended();
+  }
+}
+
+// The frame's time has come: what arrived is handled, and the steps due by
+// the next frame are handed out. Fall behind by more than a frame (a busy
+// machine) and the pace gives up the lost time rather than rushing to catch
+// it up.
+bool FrmMain::AfterFrameTime(Clock::time_point now) {
+  next_frame_ = std::max(next_frame_ + frame_period_, now);
+  HandleEvents();
+  budget_ = std::max<std::int64_t>(StepsDueBy(next_frame_) - steps_, 0);
+  return !ended_;
+}
+
+FrameSource::Next FrmMain::Finished() {
+  Present();
+  ended_ = true;
+  outcome_ = {results_[0], std::nullopt};
+  for (std::size_t i = 0; i < shows_.size(); ++i) {
+    if (results_[i] == StepResult::kFaulted) {
+      outcome_ = {StepResult::kFaulted, shows_[i]->fault()};
+      break;
     }
   }
+  return Ended();
 }
 
 // The plain show keeps its drawing area when the window changes size: the
@@ -179,66 +282,14 @@ void FrmMain::KeepPictureAcrossResize() {
 }
 
 void FrmMain::Unload() {
-  if (OwnsWindow()) backend_.ShowPointer(true);
-  ended_ = true;  // the pump returns false: no further statement of the show runs
+  if (backend_.OwnsWindow()) backend_.ShowPointer(true);
+  ended_ = true;  // no further statement of the show runs
+  outcome_ = {StepResult::kStopped, std::nullopt};
 }
 
 std::int64_t FrmMain::StepsDueBy(Clock::time_point when) const {
   const double seconds = std::chrono::duration<double>(when - pace_origin_).count();
   return static_cast<std::int64_t>(std::floor(seconds * speed_ * kStepsPerSecond));
-}
-
-// Called when the steps of the current frame are done: puts them on the
-// screen, waits for the next frame, runs the handlers of whatever arrived
-// meanwhile and hands out the steps due by the frame after.
-bool FrmMain::FrameBoundary() {
-  if (ended_) return false;
-  const std::int64_t done = steps_ - 1;  // this step has not run yet
-
-  if (speed_ == 0) {
-    const Clock::time_point now = backend_.Now();
-    if (next_frame_ != Clock::time_point{} && now < next_frame_) {
-      steps_until_frame_ = kUnpacedChunk;
-      return true;
-    }
-    Present();
-    next_frame_ = now + frame_period_;
-    HandleEvents();
-    steps_until_frame_ = kUnpacedChunk;
-    return !ended_;
-  }
-
-  for (;;) {
-    // Nobody can see the window: nothing is drawn, and the program only
-    // wakes now and then to look, or when the window system has news. The
-    // show keeps its place in time, so once seen it catches up at once.
-    while (hidden_ && !ended_) {
-      backend_.WaitForEvents(kHiddenLook);
-      next_frame_ = backend_.Now();
-      HandleEvents();
-    }
-    if (ended_) return false;
-    Present();
-    Clock::time_point now = backend_.Now();
-    if (pace_origin_ == Clock::time_point{}) {
-      pace_origin_ = now;
-      next_frame_ = now;
-    }
-    if (now < next_frame_) {
-      backend_.Block(next_frame_ - now);
-      now = backend_.Now();
-    }
-    // Fall behind by more than a frame (a busy machine) and the pace gives
-    // up the lost time rather than rushing to catch it up.
-    next_frame_ = std::max(next_frame_ + frame_period_, now);
-    HandleEvents();
-    if (ended_) return false;
-    const std::int64_t due = StepsDueBy(next_frame_) - done;
-    if (due > 0) {
-      steps_until_frame_ = due;
-      return true;
-    }
-  }
 }
 
 void FrmMain::Present() {
@@ -303,10 +354,10 @@ bool FrmMain::UpdateOverlay(Clock::time_point now) {
 void FrmMain::HandleEvents() {
   events_.clear();
   backend_.PollEvents(&events_);
-  if (settings_.stop && *settings_.stop) events_.push_back({WindowEvent::Kind::kClose});
+  if (stop_ && stop_->requested()) events_.push_back({WindowEvent::Kind::kClose});
   // A foreign window's input belongs to whoever made it (a screensaver
   // daemon decides itself when the show is over).
-  const bool takes_input = OwnsWindow();
+  const bool takes_input = backend_.OwnsWindow();
   for (const WindowEvent& event : events_) {
     if (ended_) return;
     switch (event.kind) {
@@ -340,6 +391,7 @@ void FrmMain::HandleEvents() {
       case WindowEvent::Kind::kDisconnected:
         disconnected_ = true;
         ended_ = true;  // nobody is left to show the pointer to
+        outcome_ = {StepResult::kStopped, std::nullopt};
         break;
       case WindowEvent::Kind::kHidden:
         if (!hidden_) hidden_since_ = backend_.Now();
@@ -361,18 +413,6 @@ void FrmMain::HandleEvents() {
       }
     }
   }
-}
-
-// The picture stands still for the pause and nothing is handled; whatever
-// the user does meanwhile is handled at the first step after it.
-void FrmMain::Pause(int milliseconds) {
-  Present();
-  const auto pause = std::chrono::milliseconds(milliseconds);
-  backend_.Block(pause);
-  pace_origin_ += std::chrono::duration_cast<Clock::duration>(pause);
-  next_frame_ = backend_.Now();
-  pace_.Break();  // the pause is not a slow frame
-  steps_until_frame_ = 1;
 }
 
 }  // namespace curveshow

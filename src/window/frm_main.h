@@ -1,7 +1,8 @@
 // The show window, frmMain, independent of any window system: its settings,
 // its four event handlers and the panes the shows draw on. A backend only
 // opens the window, lends its picture's memory, puts changed areas on the
-// screen and reports raw events; what they mean for the show is decided here.
+// screen, reports raw events and runs its loop; what they mean for the show
+// is decided here.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "render/canvas.h"
 #include "render/dirty_tiles.h"
 #include "show/curve_show.h"
+#include "show/stop_request.h"
 #include "show/surface.h"
 #include "window/backend.h"
 #include "window/pace_stats.h"
@@ -46,14 +48,16 @@ class ShowPane final : public Surface {
 };
 
 // frmMain: the window's handlers and the panes the shows draw on. The shows
-// draw into a canvas; the pump, run once per step of all of them, is where
-// the pace is kept: it talks to the window system only at frame boundaries,
-// where it presents what changed and runs the handlers of the events that
-// arrived.
-class FrmMain {
+// draw into a canvas; the platform's loop calls Frame, which runs the steps
+// due by the coming frame, presents what changed, runs the handlers of the
+// events that arrived and says when it wants to be called again. Nothing
+// here waits: the pace is kept by when the loop calls.
+class FrmMain final : public FrameSource {
  public:
   // speed: multiple of the normal pace; 0 means as fast as the machine goes.
-  FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode = ShowMode::kOnce);
+  // stop, when given, ends the show as a close request does once it is set.
+  FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode = ShowMode::kOnce,
+          const StopRequest* stop = nullptr);
 
   // Creates the window; false with a reason if it cannot be had, or with
   // none if the show was told to stop before it began.
@@ -63,9 +67,20 @@ class FrmMain {
   // a draw-call log in front of it.
   using DrawThrough = std::function<Surface&(Surface& first_pane)>;
 
-  // The Load handler: hides the pointer, shows the window and plays the show
-  // (scenes 1 to last_scene) in every pane. Returns how the show ended.
-  ShowOutcome Load(const DrawThrough& draw_through = {}, int last_scene = kSceneCount);
+  // The Load handler: hides the pointer, shows the window and starts the
+  // show (scenes 1 to last_scene) in every pane. The platform's loop then
+  // plays it, a Frame at a time.
+  void Load(const DrawThrough& draw_through = {}, int last_scene = kSceneCount);
+  Next Frame() override;
+  // How the show ended, once Frame has said it did.
+  ShowOutcome outcome() const { return outcome_; }
+
+  // Load, then the backend's loop until the show ends.
+  ShowOutcome Play(const DrawThrough& draw_through = {}, int last_scene = kSceneCount) {
+    Load(draw_through, last_scene);
+    backend_.Run(*this);
+    return outcome_;
+  }
 
   // The other three handlers.
   void Click() { Unload(); }
@@ -74,7 +89,7 @@ class FrmMain {
 
   PaceStats Stats() const {
     PaceStats stats = pace_.Summary(steps_);
-    if (hidden_) stats.hidden_s += std::chrono::duration<double>(backend_.Now() - hidden_since_).count();
+    if (hidden_) stats.hidden_s += std::chrono::duration<double>(last_look_ - hidden_since_).count();
     return stats;
   }
 
@@ -92,32 +107,36 @@ class FrmMain {
   friend class ShowPane;
   using Clock = std::chrono::steady_clock;
 
-  // One step of the pace: false once a handler has ended the program.
-  bool Pump() {
-    ++steps_;
-    if (--steps_until_frame_ > 0) return true;
-    return FrameBoundary();
-  }
+  // What the show waits for between two calls of Frame.
+  enum class Wait {
+    kNothing,
+    kFrame,   // the next frame's time
+    kPause,   // the end of a pause; nothing is handled meanwhile
+    kHidden,  // news of a window nobody can see
+  };
+
   // A step of every show pumps once, in the first show that asks; the same
   // pause, reached by every show at the same step, is made once.
   bool PaneDoEvents() {
     if (pumped_) return !ended_;
     pumped_ = true;
-    return Pump();
+    ++steps_;
+    --budget_;
+    return !ended_;
   }
   void PaneSleep(int milliseconds) {
-    if (paused_) return;
-    paused_ = true;
-    Pause(milliseconds);
+    if (pause_ms_ == 0) pause_ms_ = milliseconds;
   }
 
   void LayOut();
+  void StartShows();
   void KeepPictureAcrossResize();
-  // Someone else's window (a daemon's, a preview's parent) keeps its pointer
-  // and its input.
-  bool OwnsWindow() const { return !settings_.foreign && settings_.preview_parent == 0; }
-  bool FrameBoundary();
-  void Pause(int milliseconds);
+  // One step of every show still playing; false once none is.
+  bool StepShows();
+  Next Boundary();
+  bool AfterFrameTime(Clock::time_point now);
+  Next Ended() { return {.ended = true}; }
+  Next Finished();
   void Present();
   void PutOnScreen(std::span<const Rect> areas, bool overlay_changed);
   void HandleEvents();
@@ -128,6 +147,7 @@ class FrmMain {
   WindowSettings settings_;
   double speed_;  // 0: no pace
   ShowMode mode_;
+  const StopRequest* stop_;
   int width_ = 0;
   int height_ = 0;
   WindowImage image_;
@@ -139,17 +159,27 @@ class FrmMain {
   std::vector<Rect> screen_rects_;
   std::vector<WindowEvent> events_;
 
-  bool ended_ = false;  // a handler has ended the program
+  DrawThrough draw_through_;
+  Surface* first_surface_ = nullptr;  // what the first pane's show draws through
+  int last_scene_ = kSceneCount;
+  std::vector<std::unique_ptr<CurveShow>> shows_;
+  std::vector<StepResult> results_;
+  ShowOutcome outcome_{StepResult::kStepped, std::nullopt};
+
+  bool ended_ = false;  // a handler has ended the program, or the show ended itself
   bool resized_ = false;
   bool hidden_ = false;  // nothing of the window can be seen
   bool disconnected_ = false;
   Clock::time_point hidden_since_{};
-  bool pumped_ = false;  // this step of the shows has pumped
-  bool paused_ = false;  // this step of the shows has paused
-  int pointer_dx_ = 0;   // how far the pointer has moved since the show began
+  Clock::time_point last_look_{};  // the clock when the show last ran
+  bool pumped_ = false;            // this step of the shows has pumped
+  int pause_ms_ = 0;               // this step of the shows paused that long
+  int pointer_dx_ = 0;             // how far the pointer has moved since the show began
   int pointer_dy_ = 0;
   std::int64_t steps_ = 0;
-  std::int64_t steps_until_frame_ = 1;  // the first step is a frame boundary
+  std::int64_t budget_ = 0;  // steps left before the next frame boundary
+  Wait wait_ = Wait::kNothing;
+  Clock::time_point wake_{};
   Clock::duration frame_period_{};
   Clock::time_point pace_origin_{};  // when step 0 was due; moves on by each pause
   Clock::time_point next_frame_{};

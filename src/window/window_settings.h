@@ -1,9 +1,6 @@
 // How the show's window is placed and what it listens to.
 #pragma once
 
-#include <csignal>
-#include <cstdint>
-
 namespace curveshow {
 
 // How a full-screen show uses the monitors.
@@ -14,11 +11,11 @@ enum class Monitors {
   kPrimary,  // a window over every monitor, one show on the primary one, the others black
 };
 
-// Full screen means a borderless window covering the screen (every monitor
-// but with Monitors::kOne), with no task-bar button; otherwise an ordinary
-// window of that inner size. A foreign window is one that already exists,
-// such as a screensaver daemon's: the show draws into it and leaves its input
-// and pointer alone.
+// What the show asks of its window, whichever window system gives it. Full
+// screen means a borderless window covering the screen (every monitor but
+// with Monitors::kOne), with no task-bar button; otherwise an ordinary window
+// of that inner size. Where the show draws (a window of its own, or one that
+// already exists) is the backend's to know.
 struct WindowSettings {
   const char* caption = "Form1";
   bool full_screen = true;
@@ -29,28 +26,18 @@ struct WindowSettings {
   int top = 0;
   Monitors monitors = Monitors::kOne;
   int frame_rate = 0;  // frames a second at most; 0: the display's rate
-  bool foreign = false;
-  std::uint64_t foreign_window = 0;  // 0: the root window
-  // As a Windows screensaver: a real move of the mouse, or the window losing
-  // the focus, ends the show as a click does.
+  // As a screensaver: a real move of the mouse, or the window losing the
+  // focus, ends the show as a click does.
   bool screensaver = false;
-  // The screensaver's preview: a child window filling this parent window,
-  // which takes no input and ends when its parent goes away.
-  std::uint64_t preview_parent = 0;
   // A show the user started keeps the display awake while it plays; a
   // screensaver, a hack or a preview leaves the system's idle and power
   // machinery alone, so the display may still blank and sleep.
   bool keep_display_awake = false;
-  // Set from outside, by a signal: the show ends as on a close request.
-  const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 enum class ShowMode {
   kOnce,     // the show: ends by a click or a character key, or by itself
   kForever,  // a screensaver: starts again after the end and on a resize
 };
-
-// Which window system to play on.
-enum class BackendChoice { kAuto, kX11, kWayland };
 
 }  // namespace curveshow

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -19,14 +20,16 @@ namespace curveshow {
 
 using Clock = std::chrono::steady_clock;
 
-// A window system in virtual time: blocking moves the clock on, and events
-// arrive when the clock passes the time they were scheduled for.
+// A window system in virtual time: its loop moves the clock on to whenever
+// the show asks to be called, and events arrive when the clock passes the
+// time they were scheduled for (a show waiting for news wakes then).
 class FakeBackend final : public WindowBackend {
  public:
   bool Create(const WindowSettings& s, std::string*) override {
     settings = s;
     return true;
   }
+  bool OwnsWindow() const override { return owns_window; }
   void Show() override { shown = true; }
   void DrawingSize(int* w, int* h) const override {
     *w = width;
@@ -35,7 +38,7 @@ class FakeBackend final : public WindowBackend {
   std::vector<Rect> Monitors() const override { return monitors.empty() ? WindowBackend::Monitors() : monitors; }
   void ShowPointer(bool visible) override { pointer_calls.push_back(visible); }
   WindowImage Image() override {
-    image.assign(static_cast<std::size_t>(width) * height, 0x123456);  // not black: a new image need not be
+    image.assign(static_cast<std::size_t>(width) * height, 0);
     return {image.data(), width, height, width};
   }
   void Present(std::span<const Rect> areas) override {
@@ -59,11 +62,20 @@ class FakeBackend final : public WindowBackend {
     }
   }
   double RefreshRate() const override { return 60; }
-  void Block(std::chrono::nanoseconds d) override {
-    now += d;
-    if (d >= std::chrono::milliseconds(100)) long_blocks.push_back(d);
-  }
   Clock::time_point Now() const override { return now; }
+  void Run(FrameSource& source) override {
+    for (;;) {
+      const FrameSource::Next next = source.Frame();
+      ++frames;
+      if (next.ended) return;
+      Clock::time_point until = next.at;
+      if (next.on_events && !scheduled.empty()) until = std::min(until, std::max(now, scheduled.begin()->first));
+      if (until <= now) continue;
+      const std::chrono::nanoseconds waited = until - now;
+      now = until;
+      if (waited >= std::chrono::milliseconds(100)) long_waits.push_back(waited);
+    }
+  }
 
   void At(double seconds, WindowEvent event) {
     scheduled.emplace(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
@@ -72,6 +84,7 @@ class FakeBackend final : public WindowBackend {
   double Elapsed() const { return std::chrono::duration<double>(now - start).count(); }
 
   WindowSettings settings;
+  bool owns_window = true;
   int width = 64;
   int height = 48;
   std::vector<Rect> monitors;
@@ -84,7 +97,8 @@ class FakeBackend final : public WindowBackend {
   int polls = 0;
   Rect last_area;
   bool black_after_last_present = false;
-  std::vector<std::chrono::nanoseconds> long_blocks;
+  int frames = 0;  // calls of the show's frame
+  std::vector<std::chrono::nanoseconds> long_waits;
   Clock::time_point start = Clock::now();
   Clock::time_point now = start;
   std::multimap<Clock::time_point, WindowEvent> scheduled;

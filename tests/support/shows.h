@@ -30,7 +30,7 @@ class NullSurface final : public Surface {
 // Steps the show until it stops stepping; returns why it stopped.
 inline StepResult RunToEnd(CurveShow& show) {
   StepResult result;
-  while ((result = show.Step()) == StepResult::kStepped) {
+  while ((result = show.Step()) == StepResult::kStepped || result == StepResult::kPaused) {
   }
   return result;
 }

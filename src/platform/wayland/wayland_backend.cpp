@@ -29,7 +29,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/window_system.h"
+#include "platform/backends.h"
 
 namespace curveshow {
 namespace {
@@ -129,10 +129,6 @@ class WaylandBackend final : public WindowBackend {
 
   bool Create(const WindowSettings& settings, std::string* error) override {
     settings_ = settings;
-    if (settings.foreign || settings.preview_parent) {
-      *error = "Wayland has no other program's window to draw into";
-      return false;
-    }
     const char* name = std::getenv("WAYLAND_DISPLAY");
     display_ = wl_display_connect(nullptr);
     if (!display_) {
@@ -239,33 +235,27 @@ class WaylandBackend final : public WindowBackend {
     return o ? o->refresh_mhz / 1000.0 : 0;
   }
 
-  // The compositor's news is read meanwhile (frame callbacks, buffers
-  // given back), and what it means for the show is kept for PollEvents.
-  void Block(std::chrono::nanoseconds duration) override {
-    if (lost_) {
-      std::this_thread::sleep_for(duration);
-      return;
-    }
-    const Clock::time_point until = Clock::now() + duration;
-    while (!Stopped()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-      if (left <= 0 || !Dispatch(static_cast<int>(left))) return;
-    }
-  }
-
-  void WaitForEvents(std::chrono::nanoseconds timeout) override {
-    if (lost_ || !events_.empty()) return;
-    const Clock::time_point until = Clock::now() + timeout;
-    while (events_.empty() && !lost_ && !Stopped()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-      if (left <= 0) return;
-      Dispatch(static_cast<int>(left));
+  // Between frames the compositor's news is read (frame callbacks, buffers
+  // given back), and what it means for the show is kept for PollEvents. A
+  // stop signal cuts the wait short, and the show hears of it at once.
+  void Run(FrameSource& source) override {
+    for (;;) {
+      const FrameSource::Next next = source.Frame();
+      if (next.ended) return;
+      interrupted_ = false;
+      if (lost_) {
+        std::this_thread::sleep_until(next.at);
+        continue;
+      }
+      while (!interrupted_ && !lost_ && !(next.on_events && !events_.empty())) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next.at - Clock::now()).count();
+        if (left <= 0) break;
+        Dispatch(static_cast<int>(left));
+      }
     }
   }
 
  private:
-  bool Stopped() const { return settings_.stop && *settings_.stop; }
-
   bool Failed(std::string* error) {
     *error = "the Wayland compositor closed the connection";
     return false;
@@ -289,6 +279,7 @@ class WaylandBackend final : public WindowBackend {
     // A signal (the program's stop) cuts the wait short.
     pollfd fd = {wl_display_get_fd(display_), POLLIN, 0};
     const int n = poll(&fd, 1, timeout_ms);
+    if (n < 0 && errno == EINTR) interrupted_ = true;
     if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP))) {
       if (wl_display_read_events(display_) < 0) return Lose();
     } else {
@@ -655,6 +646,7 @@ class WaylandBackend final : public WindowBackend {
   static const wl_pointer_listener kPointerListener;
 
   WindowSettings settings_;
+  bool interrupted_ = false;  // a signal cut the last wait short
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
@@ -822,6 +814,11 @@ const wl_pointer_listener WaylandBackend::kPointerListener = {
     [](void*, wl_pointer*, std::uint32_t, std::int32_t) {}};
 
 }  // namespace
+
+bool WaylandAvailable() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name && *name;
+}
 
 std::unique_ptr<WindowBackend> MakeWaylandBackend() { return std::make_unique<WaylandBackend>(); }
 

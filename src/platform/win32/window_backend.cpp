@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/text.h"
-#include "platform/window_system.h"
 #include "window/desktop_layout.h"
 
 namespace curveshow {
@@ -91,15 +91,15 @@ class Win32Backend final : public WindowBackend {
     if (keeping_display_awake_) SetThreadExecutionState(ES_CONTINUOUS);  // the display may sleep again
   }
 
+  explicit Win32Backend(const DrawTarget& target) : target_(target) {}
+
   bool Create(const WindowSettings& settings, std::string* error) override {
-    if (settings.foreign) {
-      *error = "drawing into another window (--root, --window-id) is not available in this build";
-      return false;
-    }
-    preview_parent_ = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(settings.preview_parent));
-    if (preview_parent_ && !IsWindow(preview_parent_)) {
-      *error = "no preview window " + std::to_string(settings.preview_parent) + " to draw in";
-      return false;
+    if (target_.kind == DrawTarget::Kind::kPreviewParent) {
+      preview_parent_ = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(target_.id));
+      if (!IsWindow(preview_parent_)) {
+        *error = "no preview window " + std::to_string(target_.id) + " to draw in";
+        return false;
+      }
     }
     settings_ = settings;
     BecomeDpiAware();
@@ -266,16 +266,39 @@ class Win32Backend final : public WindowBackend {
     return mode.dmDisplayFrequency > 1 ? mode.dmDisplayFrequency : 0;
   }
 
+  // A preview's parent keeps its input and pointer.
+  bool OwnsWindow() const override { return target_.kind == DrawTarget::Kind::kNewWindow; }
+
+  // Waits as the show asks between frames: for the time alone, or for the
+  // time or the next message, whichever comes first.
+  void Run(FrameSource& source) override {
+    for (;;) {
+      const FrameSource::Next next = source.Frame();
+      if (next.ended) return;
+      const auto left = next.at - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) continue;
+      if (next.on_events && window_) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)),
+                                  QS_ALLINPUT);
+      } else {
+        Block(left);
+      }
+    }
+  }
+
+ private:
   // The default timer ticks every 15.6 ms, too coarse for frames of 16.7 ms.
   // Messages that other programs send (a preview's parent destroying its
   // children) are answered while waiting, so that they never wait for a
   // pause to end; what they report is handled after it, like any input. A
   // window that is gone has nothing left to wait for.
-  void Block(std::chrono::nanoseconds duration) override {
-    if (duration <= std::chrono::nanoseconds::zero() || !window_) return;
+  void Block(std::chrono::steady_clock::duration duration) {
+    if (duration <= std::chrono::steady_clock::duration::zero() || !window_) return;
     if (timer_) {
       LARGE_INTEGER due;
-      due.QuadPart = -std::max<LONGLONG>(duration.count() / 100, 1);  // relative, in 100 ns
+      due.QuadPart =
+          -std::max<LONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count() / 100, 1);
       if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
         DWORD woken;
         while ((woken = MsgWaitForMultipleObjects(1, &timer_, FALSE, INFINITE, QS_SENDMESSAGE)) == WAIT_OBJECT_0 + 1) {
@@ -290,7 +313,6 @@ class Win32Backend final : public WindowBackend {
     Sleep(static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)));
   }
 
- private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
@@ -469,6 +491,7 @@ class Win32Backend final : public WindowBackend {
     timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
   }
 
+  const DrawTarget target_;
   WindowSettings settings_;
   HWND window_ = nullptr;
   HWND preview_parent_ = nullptr;
@@ -512,6 +535,8 @@ void BecomeDpiAware() {
   SetProcessDPIAware();
 }
 
-std::unique_ptr<WindowBackend> MakeWindowBackend(BackendChoice) { return std::make_unique<Win32Backend>(); }
+std::unique_ptr<WindowBackend> MakeWin32Backend(const DrawTarget& target) {
+  return std::make_unique<Win32Backend>(target);
+}
 
 }  // namespace curveshow

@@ -5,15 +5,15 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/extensions/dpms.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/backends.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/shared_image.h"
 #include "window/desktop_layout.h"
@@ -48,6 +48,7 @@ void HandleXErrors(Display* display) {
 
 class SdlBackend final : public WindowBackend {
  public:
+  explicit SdlBackend(const DrawTarget& target) : target_(target) {}
   ~SdlBackend() override {
     // With the server gone, letting go of the window would wait for it
     // forever; the process ends soon anyway.
@@ -70,16 +71,12 @@ class SdlBackend final : public WindowBackend {
     // window is open (and asks the session bus to inhibit them too); only
     // the show the user started may do that.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_display_awake ? "0" : "1");
-    // Signals are the program's to handle (see WindowSettings::stop).
+    // Signals are the program's to handle.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    stop_ = settings.stop;
     if (!InitVideo(error)) return false;
-    if (const char* display = std::getenv("DISPLAY"); display && *display) x_ = XOpenDisplay(nullptr);
+    if (X11Available()) x_ = XOpenDisplay(nullptr);
     HandleXErrors(x_);
-    // X11 has no preview children to make: the parent is drawn into as it is.
-    if (settings.foreign || settings.preview_parent) {
-      return AdoptForeignWindow(settings.foreign ? settings.foreign_window : settings.preview_parent, error);
-    }
+    if (!OwnsWindow()) return AdoptForeignWindow(target_.id, error);
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     Rect place = settings.placed
@@ -131,13 +128,16 @@ class SdlBackend final : public WindowBackend {
       int event_base = 0, error_base = 0;
       dpms_ = x_ && DPMSQueryExtension(x_, &event_base, &error_base) && DPMSCapable(x_);
     }
-    if (!foreign_) {
+    if (OwnsWindow()) {
       SDL_ShowWindow(window_);
       SDL_RaiseWindow(window_);
       SDL_StartTextInput();
     }
     SDL_PumpEvents();
   }
+
+  // X11 has no preview children to make: a parent is drawn into as it is.
+  bool OwnsWindow() const override { return target_.kind == DrawTarget::Kind::kNewWindow; }
 
   void DrawingSize(int* width, int* height) const override { SDL_GetWindowSizeInPixels(window_, width, height); }
 
@@ -250,11 +250,6 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
-  // Wakes for the next X event, or when the time is up.
-  void WaitForEvents(std::chrono::nanoseconds timeout) override {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count()));
-  }
-
   double RefreshRate() const override {
     SDL_DisplayMode mode;
     const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
@@ -262,7 +257,24 @@ class SdlBackend final : public WindowBackend {
     return mode.refresh_rate;
   }
 
-  void Block(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
+  // Between frames the program sleeps, once a frame; a window nobody can
+  // see wakes for the next X event, or when the time is up. A stop signal
+  // cuts either short, and the show hears of it at once.
+  void Run(FrameSource& source) override {
+    for (;;) {
+      const FrameSource::Next next = source.Frame();
+      if (next.ended) return;
+      const auto left = next.at - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) continue;
+      if (next.on_events) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      } else {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        nanosleep(&wait, nullptr);
+      }
+    }
+  }
 
  private:
   // Opens the video subsystem on a real display. SDL would fall back on its
@@ -271,7 +283,7 @@ class SdlBackend final : public WindowBackend {
   // Wayland has a backend of its own).
   bool InitVideo(std::string* error) {
     std::vector<const char*> drivers;
-    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers.push_back("x11");
+    if (X11Available()) drivers.push_back("x11");
     if (drivers.empty()) {
       *error = "no display to open a window on (DISPLAY is not set); use --headless to render without one";
       return false;
@@ -315,13 +327,7 @@ class SdlBackend final : public WindowBackend {
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x_, static_cast<Window>(id), &attributes)) {
-      // A daemon that ends its hack as it starts destroys the window and
-      // sends SIGTERM; that is no fault.
-      if (stop_ && *stop_) {
-        error->clear();
-      } else {
-        *error = std::string("there is no window ") + hex + " to draw into";
-      }
+      *error = std::string("there is no window ") + hex + " to draw into";
       return false;
     }
     window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
@@ -329,7 +335,6 @@ class SdlBackend final : public WindowBackend {
       *error = std::string("cannot draw into window ") + hex + ": " + SDL_GetError();
       return false;
     }
-    foreign_ = true;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -384,9 +389,8 @@ class SdlBackend final : public WindowBackend {
     if (locked) SDL_UnlockSurface(surface_);
   }
 
+  const DrawTarget target_;
   bool initialised_ = false;
-  bool foreign_ = false;
-  const volatile std::sig_atomic_t* stop_ = nullptr;
   bool unmapped_ = false;  // hidden or minimised
   bool obscured_ = false;  // every pixel of it covered by other windows
   bool hidden_ = false;    // as last reported
@@ -407,6 +411,11 @@ class SdlBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeX11Backend() { return std::make_unique<SdlBackend>(); }
+bool X11Available() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+std::unique_ptr<WindowBackend> MakeX11Backend(const DrawTarget& target) { return std::make_unique<SdlBackend>(target); }
 
 }  // namespace curveshow
