@@ -78,7 +78,6 @@ class SdlBackend final : public WindowBackend {
     if (X11Available()) x_ = XOpenDisplay(nullptr);
     HandleXErrors(x_);
     if (!OwnsWindow()) return AdoptForeignWindow(target_.id, error);
-    managed_ = x_ && WindowManagerRunning(x_);
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     Rect place = settings.placed
@@ -98,7 +97,7 @@ class SdlBackend final : public WindowBackend {
       // panels and docks off the show. Without one there is nobody to ask,
       // and SDL would wait a tenth of a second for an answer before the
       // first frame: a borderless window over the display is full screen.
-      if (managed_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      if (x_ && WindowManagerRunning(x_)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window_ = SDL_CreateWindow(settings.caption, place.left, place.top, std::max(place.width(), 1),
                                std::max(place.height(), 1), flags);
@@ -132,11 +131,7 @@ class SdlBackend final : public WindowBackend {
       dpms_ = x_ && DPMSQueryExtension(x_, &event_base, &error_base) && DPMSCapable(x_);
     }
     if (OwnsWindow()) {
-      if (sdl_display_ && !managed_) {
-        MapUnmanaged(sdl_display_, static_cast<Window>(g_window));
-      } else {
-        SDL_ShowWindow(window_);
-      }
+      SDL_ShowWindow(window_);
       SDL_RaiseWindow(window_);
       SDL_StartTextInput();
     }
@@ -372,22 +367,6 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
-  // With no window manager SDL_ShowWindow maps the window and then waits a
-  // tenth of a second for a manager to move it, which nobody will: the
-  // window is mapped here instead, and given the keyboard as SDL would. SDL
-  // learns that it is shown from the MapNotify, left in the queue for it.
-  static void MapUnmanaged(Display* display, Window window) {
-    XMapRaised(display, window);
-    XEvent event;
-    XPeekIfEvent(display, &event, IsMapNotifyOf, reinterpret_cast<XPointer>(&window));
-    XSetInputFocus(display, window, RevertToNone, CurrentTime);
-    XFlush(display);
-  }
-
-  static Bool IsMapNotifyOf(Display*, XEvent* event, XPointer window) {
-    return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(window);
-  }
-
   // Sleeps until at, watching the X connection: what arrives is noted for
   // the next PollEvents and, when on_events, ends the sleep.
   void SleepUntil(std::chrono::steady_clock::time_point at, bool on_events) {
@@ -438,7 +417,6 @@ class SdlBackend final : public WindowBackend {
   bool unmapped_ = false;  // hidden or minimised
   bool obscured_ = false;  // every pixel of it covered by other windows
   bool hidden_ = false;    // as last reported
-  bool managed_ = false;   // a window manager runs
   bool dpms_ = false;      // the server can say whether the display is powered down
   bool display_off_ = false;
   std::chrono::steady_clock::time_point dpms_asked_{};
