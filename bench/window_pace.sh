@@ -14,9 +14,9 @@
 # at the display's rate (--root, target 1.2 or less); and the show in a
 # window that another window covers entirely, which should cost next to
 # nothing. ROUNDS=0 leaves both out.
-# SCREENS=N starts the X server with N screens of WxH side by side as one
-# Xinerama desktop, e.g. SCREENS=3 bench/window_pace.sh 30 2560x1440 --
-# --monitors span for the show spanning three monitors.
+# SCREENS=N makes the screen N monitors of WxH side by side, e.g. SCREENS=3
+# bench/window_pace.sh 30 2560x1440 -- --monitors span for the show spanning
+# three monitors.
 # CPU time comes from the scheduler's own count (/proc/PID/task/*/schedstat,
 # nanoseconds), not from the clock-tick samples in /proc/PID/stat.
 set -eu
@@ -28,15 +28,23 @@ shift $(( $# > 2 ? 2 : $# ))
 [ "${1:-}" = "--" ] && shift
 prog=build/curveshow
 work=$(mktemp -d)
-screens=()
-for i in $(seq 0 $((${SCREENS:-1} - 1))); do screens+=(-screen "$i" "${size}x24"); done
-[ "${SCREENS:-1}" -gt 1 ] && screens+=(+xinerama)
-Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+monitors=${SCREENS:-1}
+width=${size%x*}
+height=${size#*x}
+Xvfb -displayfd 3 -screen 0 "$((width * monitors))x${height}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 sleep 0.3
+# Monitors side by side on one screen, as RandR makes them on a real desktop
+# (Xvfb's screens joined by Xinerama would have the server do every request
+# once for each screen).
+if [ "$monitors" -gt 1 ]; then
+  for i in $(seq 0 $((monitors - 1))); do
+    xrandr --setmonitor "M$i" "${width}/1x${height}/1+$((width * i))+0" "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null
+  done
+fi
 
 # usage PID: "run_ns switches" summed over the process's threads
 usage() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; sw += $3} END {printf "%.0f %.0f\n", ns, sw}'; }
