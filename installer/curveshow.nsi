@@ -1,15 +1,17 @@
-; The Windows installer: curveshow.scr into the system folder (where the
-; screensaver settings list it), curveshow.exe into Program Files, an entry
-; in "Apps" / "Add or remove programs" with its uninstaller, and curveshow
-; made the current user's screensaver, the one it replaces remembered so that
-; uninstalling puts it back. /S installs or uninstalls silently.
-;   makensis -DBUILD=<dir with curveshow.exe and .scr> -DOUTFILE=<setup.exe> curveshow.nsi
+; The Windows installer: the licence, then curveshow.scr into the system
+; folder (where the screensaver settings list it), curveshow.exe into Program
+; Files, an entry in "Apps" / "Add or remove programs" with its uninstaller,
+; and, while "Use curveshow as my screen saver" is ticked (as it is at first,
+; and with /S), curveshow made the current user's screensaver, the one it
+; replaces remembered so that uninstalling puts it back. /S installs or
+; uninstalls silently. The Windows build makes it (its target `installer`):
+;   makensis -DBUILD=<build dir> -DSOURCE=<source dir> -DVERSION=<text> -DVERSION_PARTS=<a.b.c.d>
+;            -DOUTFILE=<setup.exe> curveshow.nsi
 Unicode true
 Target amd64-unicode  ; a 64-bit installer: $SYSDIR is the real System32
 
 !include LogicLib.nsh
 
-!define VERSION "1.00.0003"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\curveshow"
 !define DESKTOP_KEY "Control Panel\Desktop"
 ; Where the screensaver that was set before is kept until uninstalling.
@@ -21,13 +23,19 @@ InstallDir "$PROGRAMFILES64\curveshow"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
-VIProductVersion 1.0.0.3
+Icon "${SOURCE}/data/curveshow.ico"
+UninstallIcon "${SOURCE}/data/curveshow.ico"
+LicenseData "${BUILD}/generated/LICENSE.txt"
+ComponentText "curveshow is installed for everyone; the screensaver is set for you."
+VIProductVersion ${VERSION_PARTS}
 VIAddVersionKey /LANG=1033 ProductName "curveshow"
 VIAddVersionKey /LANG=1033 ProductVersion "${VERSION}"
 VIAddVersionKey /LANG=1033 FileVersion "${VERSION}"
 VIAddVersionKey /LANG=1033 FileDescription "curveshow setup"
-VIAddVersionKey /LANG=1033 LegalCopyright ""
+VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (c) 2026 the curveshow developers; MIT licence"
 
+Page license
+Page components
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -39,7 +47,8 @@ UninstPage instfiles
   System::Call 'user32::SystemParametersInfoW(i 17, i ${ON}, p 0, i 3)'
 !macroend
 
-Section "curveshow"
+Section "curveshow (required)"
+  SectionIn RO
   SetRegView 64
   SetOutPath "$INSTDIR"
   File "${BUILD}/curveshow.exe"
@@ -56,6 +65,9 @@ Section "curveshow"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Use curveshow as my screen saver"
 
   ; The screensaver it replaces, once: installing again keeps the first.
   ClearErrors

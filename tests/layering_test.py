@@ -7,7 +7,8 @@ src/platform, a target's folder (x11, win32, ...) may include the shared
 declarations in src/platform/ and its own folder, never another target's.
 Outside src/platform, the only angle-bracket includes are the C++ standard
 library's (<vector>, <cstdio>): no <windows.h>, <X11/...>, <SDL.h>,
-<unistd.h>, <wayland-client.h>.
+<unistd.h>, <wayland-client.h>. Code that only one system runs (Objective-C,
+a web page's JavaScript) lives in that system's folder.
 
 Usage: layering_test.py SRC_DIR
 """
@@ -16,7 +17,10 @@ import re
 import sys
 
 LAYERS = ["show", "render", "window", "platform", "app"]
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s*([<"])([^>"]+)[>"]', re.M)
+# Every kind of source file the tree may hold; those of one system only.
+C_FAMILY = {".h", ".hpp", ".c", ".cc", ".cpp", ".m", ".mm"}
+ONE_SYSTEM = {".m", ".mm", ".js", ".mjs"}
 
 
 def layer_of(path):
@@ -33,6 +37,10 @@ def faults_in(src, path):
     layer, target = layer_of(relative)
     if layer not in LAYERS:
         return [f"{relative}: not in a layer folder ({', '.join(LAYERS)})"]
+    if path.suffix in ONE_SYSTEM and not target:
+        return [f"{relative}: code of one system outside its folder in src/platform/"]
+    if path.suffix not in C_FAMILY:
+        return []
     faults = []
     for bracket, name in INCLUDE.findall(path.read_text(encoding="utf-8")):
         if bracket == "<":
@@ -52,7 +60,7 @@ def faults_in(src, path):
 
 def main():
     src = pathlib.Path(sys.argv[1])
-    files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp"))
+    files = sorted(p for p in src.rglob("*") if p.suffix in C_FAMILY | ONE_SYSTEM)
     faults = [f for p in files for f in faults_in(src, p)]
     for fault in faults:
         print(fault)

@@ -60,6 +60,85 @@ TEST(ShowWindow, SpeedScalesThePace) {
   }
 }
 
+// The platform's loop calls Frame; each call says when it wants the next.
+// Nothing in between runs a step, handles an event or presents.
+TEST(ShowWindow, EachFrameSaysWhenItWantsTheNext) {
+  FakeBackend backend;
+  FrmMain form(backend, WindowSettings{}, 1);
+  ASSERT_TRUE(Created(form));
+  form.Load();
+  const auto at = [&](const FrameSource::Next& next) {
+    return std::chrono::duration<double>(next.at - backend.start).count();
+  };
+  const auto advance_to = [&](double seconds) {
+    backend.now = backend.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  };
+
+  // A frame: 1/60 s of steps, presented, then the wait for the next.
+  FrameSource::Next next = form.Frame();
+  EXPECT_FALSE(next.ended);
+  EXPECT_FALSE(next.on_events);
+  EXPECT_NEAR(at(next), 1.0 / 60, 1e-9);
+  EXPECT_NEAR(static_cast<double>(form.Stats().steps), kStepsPerSecond / 60, 1);
+  const int presents = backend.presents, polls = backend.polls;
+  const std::int64_t steps = form.Stats().steps;
+  EXPECT_EQ(at(form.Frame()), at(next)) << "called early, it waits on";
+  EXPECT_EQ(form.Stats().steps, steps);
+  EXPECT_EQ(backend.presents, presents);
+  EXPECT_EQ(backend.polls, polls);
+
+  // The pause before scene 3 (after 14.05 s of steps): half a second in
+  // which events are not even looked at.
+  do {
+    backend.now = next.at;
+    next = form.Frame();
+  } while (at(next) - backend.Elapsed() < 0.1);
+  EXPECT_NEAR(at(next) - backend.Elapsed(), 0.5, 1e-9);
+  EXPECT_FALSE(next.on_events);
+  EXPECT_NEAR(backend.Elapsed(), 14.05, 2.0 / 60) << "a frame early: its steps are due by the next";
+  backend.At(backend.Elapsed() + 0.2, {WindowEvent::Kind::kHidden});
+  const int polls_before_pause = backend.polls;
+  advance_to(backend.Elapsed() + 0.3);
+  EXPECT_NEAR(at(form.Frame()), at(next), 1e-9) << "mid-pause it waits on";
+  EXPECT_EQ(backend.polls, polls_before_pause);
+
+  // After it, hidden: the show waits for news, or a second at most.
+  backend.now = next.at;
+  next = form.Frame();
+  EXPECT_EQ(backend.polls, polls_before_pause + 1);
+  backend.now = next.at;
+  next = form.Frame();
+  EXPECT_TRUE(next.on_events);
+  EXPECT_NEAR(at(next) - backend.Elapsed(), 1.0, 1e-9);
+
+  // A click while hidden ends it at the next look.
+  backend.At(backend.Elapsed() + 0.25, {WindowEvent::Kind::kClick});
+  advance_to(backend.Elapsed() + 0.25);
+  EXPECT_TRUE(form.Frame().ended);
+  EXPECT_EQ(form.outcome().result, StepResult::kStopped);
+  EXPECT_TRUE(form.Frame().ended) << "and stays ended";
+}
+
+// A stop from outside is no user input: it ends the show at once, even in
+// a pause, where the user's clicks wait.
+TEST(ShowWindow, AStopRequestEndsTheShowAtOnceEvenInAPause) {
+  FakeBackend backend;
+  StopRequest stop;
+  FrmMain form(backend, WindowSettings{}, 1, ShowMode::kOnce, &stop);
+  ASSERT_TRUE(Created(form));
+  form.Load();
+  FrameSource::Next next = form.Frame();
+  while (next.at - backend.now < milliseconds(100)) {
+    backend.now = next.at;
+    next = form.Frame();
+  }
+  backend.now += milliseconds(100);
+  stop.Request();
+  EXPECT_TRUE(form.Frame().ended);
+  EXPECT_EQ(form.outcome().result, StepResult::kStopped);
+  EXPECT_EQ(backend.pointer_calls, (std::vector<bool>{false, true}));
+}
+
 // Scene 1 and 2 take about 10 and 4 seconds at the normal pace; the pause
 // before scene 3 shows the picture, handles nothing, and a click made during
 // it ends the show at the first step after it, before that step draws.

@@ -12,13 +12,13 @@
 // every target, cross builds included, and tests/cross_test.sh runs it under
 // qemu-user. It prints a line per digest and "N passed, N failed"; exit
 // status 1 if any digest or value differs.
-#include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <random>
 
+#include "show/bit_cast.h"
 #include "show/mul_div.h"
 #include "show/numeric.h"
 #include "show/trig.h"
@@ -36,8 +36,8 @@ class Digest {
     }
     ++count_;
   }
-  void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
-  void Add(float v) { Add(std::uint64_t{std::bit_cast<std::uint32_t>(v)}); }
+  void Add(double v) { Add(BitCast<std::uint64_t>(v)); }
+  void Add(float v) { Add(std::uint64_t{BitCast<std::uint32_t>(v)}); }
   void Add(std::int32_t v) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
 
   std::uint64_t hash() const { return hash_; }
@@ -106,7 +106,7 @@ Digests Run() {
       const SinAndCos one = SinCos(epicycle);
       const auto same = [&d](double got, double want) {
         ++d.at_once_values;
-        d.at_once_differ += std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want);
+        d.at_once_differ += BitCast<std::uint64_t>(got) != BitCast<std::uint64_t>(want);
       };
       same(epicycle_both.cos, c1);
       same(epicycle_both.sin, s1);

@@ -4,8 +4,10 @@
 # compositor's own view of its windows (swaymsg), screenshots (grim) and keys
 # typed through a virtual keyboard (wtype). sway refuses to run as root, so
 # as root the compositor, the tools and the program run as a user made here.
+# The connect group needs no compositor: sockets that never answer, and one
+# row beside an X server (Xvfb).
 # Usage: wayland_test.sh GROUP PROGRAM
-# Groups: fullscreen, keys, loop, screens, hidden, lost, click.
+# Groups: fullscreen, keys, loop, screens, hidden, lost, click, connect.
 set -u
 group=$1
 . "$(dirname "$0")/harness.sh"
@@ -20,9 +22,13 @@ chown "$user" "$runtime" "$work/out.d"
 cp "$2" "$work/curveshow.bin"
 sanitizer_env=()
 for name in LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS; do
-  [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name//suppressions=/suppressions=$work/}")
+  value=${!name:-}
+  if [[ $value =~ suppressions=([^:]*) ]]; then
+    cp "${BASH_REMATCH[1]}" "$work/"
+    value=${value/"${BASH_REMATCH[1]}"/$work/$(basename "${BASH_REMATCH[1]}")}
+  fi
+  [ -n "$value" ] && sanitizer_env+=("$name=$value")
 done
-[ -n "${LSAN_OPTIONS:-}" ] && [[ $LSAN_OPTIONS =~ suppressions=([^:]*) ]] && cp "${BASH_REMATCH[1]}" "$work/"
 chmod -R a+rX "$work"/curveshow.bin "$work"/*.supp 2>/dev/null
 
 # as ENV... COMMAND... : runs it as the user, in the compositor's environment only
@@ -30,7 +36,7 @@ as() { "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$
 wl() { as WAYLAND_DISPLAY="$display" SWAYSOCK="$swaysock" "$@"; }
 cat >"$work/curveshow" <<EOF
 #!/usr/bin/env bash
-exec ${as_user[*]} env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" \
+exec ${as_user[*]} env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="\${XDG_RUNTIME_DIR-$runtime}" \
   \${WAYLAND_DISPLAY+WAYLAND_DISPLAY=\$WAYLAND_DISPLAY} \${DISPLAY+DISPLAY=\$DISPLAY} ${sanitizer_env[*]} \
   "$work/curveshow.bin" "\$@"
 EOF
@@ -75,10 +81,12 @@ cleanup() {
   [ -n "${vnc:-}" ] && kill "$vnc" 2>/dev/null
   [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
   [ -n "${sway:-}" ] && kill "$sway" 2>/dev/null
+  [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
 }
-# no X server, and no other compositor than ours
-unset DISPLAY WAYLAND_DISPLAY
+# no X server, and no other compositor or runtime folder than ours
+unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR
 
 # views: what sway says of our windows, one line each:
 # "fullscreen_mode x y width height inhibit_idle output-of-workspace"
@@ -105,13 +113,29 @@ start() {
   [ -n "$(views)" ] || fail "no window appeared: $(cat "$work/err")"
   sleep 0.5
 }
+# stopped NAME SIGNAL : the show ends within a second of the signal, with
+# status 0 and nothing said
+stopped() {
+  kill -"$2" "$show"
+  local _
+  for _ in $(seq 20); do running || break; sleep 0.05; done
+  if running; then
+    fail "$1: still running a second after SIG$2"
+    kill -KILL "$show"
+    wait "$show"
+    show=
+    return
+  fi
+  ended "$1" 0
+  [ ! -s "$work/err" ] && pass || fail "$1: said $(cat "$work/err")"
+}
 shot() { wl grim "$@" "$out/shot.png" && cp "$out/shot.png" "$work/shot.png"; }
 pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
 size() { identify -format '%wx%h' "$work/shot.png"; }
 # first_red LOG: where scene 1's first segment starts, "x y"
 first_red() { awk '$1 == "line" && $6 == 255 {print $2, $3; exit}' "$1"; }
 
-start_sway
+[ "$group" = connect ] || start_sway
 case "$group" in
 fullscreen)
   for scale in 1 2; do
@@ -217,9 +241,26 @@ hidden)
   hidden=$(grep -o 'hidden_s=[0-9.]*' "$work/err" | cut -d= -f2)
   awk -v h="${hidden:-0}" 'BEGIN { exit !(h >= 1.5 && h <= 3.5) }' && pass ||
     fail "hidden for the 2.5 s on the other workspace: $(cat "$work/err")"
+  # and ended while nobody sees it: the stats line, status 0, the log kept
+  start --stats --speed 0.25 --log "$out/hidden.log"
+  wl swaymsg workspace 2 >/dev/null
+  sleep 2
+  kill -TERM "$show"
+  for _ in $(seq 20); do running || break; sleep 0.05; done
+  running && fail "still running a second after SIGTERM while hidden"
+  ended "SIGTERM while hidden" 0
+  grep -q -E '^stats: steps=[0-9]+ .* hidden_s=[0-9.]+$' "$work/err" && [ "$(wc -l <"$work/err")" -eq 1 ] && pass ||
+    fail "SIGTERM while hidden: the stats line alone: $(cat "$work/err")"
+  [ "$(sed -n 2p "$out/hidden.log")" = "scene 1" ] && pass || fail "SIGTERM while hidden: the log kept"
   ;;
 
 lost)
+  # a compositor that stops answering mid-show: a stop still ends the show
+  start
+  kill -STOP "$sway"
+  sleep 1
+  stopped "SIGTERM with the compositor frozen" TERM
+  kill -CONT "$sway"
   start
   kill -KILL "$sway"
   wait "$sway" 2>/dev/null
@@ -273,6 +314,91 @@ EOF
   running && pass || fail "moving the pointer does not stop the show"
   vnc_pointer 400,300,1 400,300,0
   ended "a click" 0
+  ;;
+
+connect)
+  # A compositor that is there and never answers: the socket takes the
+  # connection (or leaves it queued, or its queue is full) and says nothing.
+  # A stop ends the wait at once; left alone, connecting gives up.
+  # serve MODE : such a socket, wayland-mute in the runtime folder
+  serve() {
+    rm -f "$runtime/wayland-mute"
+    # started directly, so that $! is the server itself
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin python3 -c '
+import socket, sys, time
+mode = sys.argv[2]
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(0 if mode == "full" else 8)
+held = []
+if mode == "full":  # what the queue holds, filled up
+    while True:
+        c = socket.socket(socket.AF_UNIX)
+        c.setblocking(False)
+        try:
+            c.connect(sys.argv[1])
+        except BlockingIOError:
+            break
+        held.append(c)
+while True:
+    if mode in ("listen", "full"):
+        time.sleep(60)
+        continue
+    c, _ = s.accept()
+    if mode == "close":
+        c.close()
+    else:
+        held.append(c)
+' "$runtime/wayland-mute" "$1" &
+    server=$!
+    for _ in $(seq 50); do [ -S "$runtime/wayland-mute" ] && break; sleep 0.1; done
+    sleep 0.2
+  }
+  unserve() {
+    kill "$server"
+    wait "$server" 2>/dev/null
+    server=
+  }
+  while read -r mode signal name; do
+    serve "$mode"
+    WAYLAND_DISPLAY=wayland-mute "$prog" --backend wayland >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 1
+    stopped "$name, SIG$signal" "$signal"
+    unserve
+  done <<'EOF'
+accept TERM a socket that takes the connection and never answers
+accept INT  a socket that takes the connection and never answers
+listen TERM a socket that leaves the connection queued
+full   TERM a socket whose queue of connections is full
+EOF
+  for mode in accept listen; do
+    serve "$mode"
+    # killed if it waits on: the time limit is 5 s
+    WAYLAND_DISPLAY=wayland-mute timeout -s KILL 20 "$prog" --backend wayland >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] && pass || fail "a display that never answers ($mode): exit status $status, want 1"
+    says "a display that never answers ($mode)" "^curveshow: the Wayland display 'wayland-mute' did not answer within 5 s$"
+    unserve
+  done
+  serve close
+  WAYLAND_DISPLAY=wayland-mute run "a display that hangs up" 1
+  says "a display that hangs up" '^curveshow: the Wayland compositor closed the connection$'
+  unserve
+
+  # no runtime folder to find the display in: our line alone, not libwayland's too
+  XDG_RUNTIME_DIR='' run "no runtime folder" 1 --backend wayland
+  says "no runtime folder" "^curveshow: cannot connect to the Wayland display 'wayland-0' \\(XDG_RUNTIME_DIR is not set\\)"
+  XDG_RUNTIME_DIR=runtime WAYLAND_DISPLAY=wayland-1 run "a relative runtime folder" 1
+  says "a relative runtime folder" "^curveshow: cannot connect to the Wayland display 'wayland-1' \\(XDG_RUNTIME_DIR is not"
+
+  # a Wayland display that is gone beside an X display that works: the show
+  # plays on X11, unless Wayland was asked for
+  start_xvfb -screen 0 640x480x24
+  WAYLAND_DISPLAY=wayland-9 run "a stale WAYLAND_DISPLAY beside DISPLAY" 0 --window 320x240 --speed max --until-scene 1
+  [ ! -s "$work/err" ] && pass || fail "a stale WAYLAND_DISPLAY beside DISPLAY: said $(cat "$work/err")"
+  WAYLAND_DISPLAY=wayland-9 run "--backend wayland beside DISPLAY" 1 --backend wayland --window 320x240
+  says "--backend wayland beside DISPLAY" "^curveshow: cannot connect to the Wayland display 'wayland-9'"
   ;;
 esac
 report

@@ -34,7 +34,7 @@
 //                         on the screen, and when its standard input ends,
 //                         destroys the window, says "destroyed" and ends
 //   win_probe children HWND
-//                         waits for that window to have a child; prints
+//                         waits for that window to have a shown child; prints
 //                         each child's title, style ("child" or not, then
 //                         "visible" if it is) and rectangle in the parent's
 //                         inside
@@ -127,7 +127,13 @@ int Parent(int width, int height) {
 }
 
 int Children(HWND parent) {
-  for (int i = 0; i < 200 && !GetWindow(parent, GW_CHILD); ++i) Sleep(50);
+  // A child is listed before CreateWindowEx has shown it, and showing waits
+  // for the parent (another process) to hear of its new child.
+  const auto shown = [parent] {
+    const HWND child = GetWindow(parent, GW_CHILD);
+    return child && (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE);
+  };
+  for (int i = 0; i < 200 && !shown(); ++i) Sleep(50);
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t title[256] = L"";
     GetWindowTextW(child, title, 256);

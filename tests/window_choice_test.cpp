@@ -56,7 +56,8 @@ TEST(WindowChoice, TheCommandLineThenTheEnvironmentPickTheWindowSystem) {
     std::string error;
     std::string got;
     for (const BackendEntry* entry : ChooseBackends(c.asked, c.target, &error)) {
-      got += (got.empty() ? "" : " ") + std::string(entry->name);
+      if (!got.empty()) got += ' ';
+      got += entry->name;
     }
     if (got.empty()) got.append("error: ").append(error);
     EXPECT_TRUE(got.starts_with(c.want)) << got << " (want " << c.want << ")"

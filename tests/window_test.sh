@@ -3,7 +3,7 @@
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
 # Groups: fullscreen, keys, lifecycle, hack, screens, daemon, noshm, faults,
-# power.
+# power, environment.
 set -u
 group=$1
 prog=$2
@@ -32,11 +32,11 @@ start() {
   sleep 0.3
 }
 # make_window W H : a window of someone else's, as a screensaver daemon makes
-# one; sets maker (its process) and id
+# one; sets maker (its process) and id (a loaded machine may take a while)
 make_window() {
   "$probe" window "$1" "$2" >"$work/id" &
   maker=$!
-  for _ in $(seq 200); do [ -s "$work/id" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$work/id" ] && break; sleep 0.05; done
   id=$(cat "$work/id")
   [ -n "$id" ] || fail "the test's own window did not appear"
 }
@@ -174,15 +174,20 @@ noshm)
 daemon)
   # The real XScreenSaver daemon runs our hack. It will not run hacks as
   # root, so it runs as a user of its own, with a copy of the program that
-  # user can reach.
+  # user can reach; an installed program (the package's hack, under /usr)
+  # runs where it is.
   user=curveshow-saver
   id "$user" >/dev/null 2>&1 || useradd -m "$user"
   home=$(getent passwd "$user" | cut -d: -f6)
-  chmod 755 "$work"
-  cp "$prog" "$work/curveshow"
-  chmod 755 "$work/curveshow"
+  hack=$prog
+  if [[ $prog != /usr/* ]]; then
+    chmod 755 "$work"
+    cp "$prog" "$work/curveshow"
+    chmod 755 "$work/curveshow"
+    hack=$work/curveshow
+  fi
   printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "splash: False" "fade: False" \
-    "unfade: False" "programs: \"curveshow\" $work/curveshow --root \\n" >"$home/.xscreensaver"
+    "unfade: False" "programs: \"curveshow\" $hack --root \\n" >"$home/.xscreensaver"
   chown "$user" "$home/.xscreensaver"
   as_user() { runuser -u "$user" -- env HOME="$home" DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"; }
   as_user xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
@@ -229,6 +234,71 @@ faults)
   [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'lost the connection to the display' "$work/err" && pass ||
     fail "the X server killed: stderr $(cat "$work/err")"
   [ -z "$(find "$work" -name 'show.log*')" ] && pass || fail "a log was left: $(find "$work" -name 'show.log*')"
+  ;;
+
+environment)
+  # SDL's own choice of video driver from the environment does not override
+  # ours: each of these still plays in an X window.
+  for driver in offscreen dummy wayland; do
+    SDL_VIDEODRIVER=$driver start --window 320x240
+    xdotool click --window "$window" 1
+    ended "SDL_VIDEODRIVER=$driver" 0
+  done
+
+  # A window destroyed by another client ends the show quietly, whether it
+  # was unmapped first or not.
+  for how in "windowunmap --sync" "windowminimize"; do
+    start --window 320x240
+    # shellcheck disable=SC2086
+    xdotool $how "$window"
+    xdotool windowclose "$window" 2>/dev/null
+    ended "the window closed by another client after $how" 0
+    [ -s "$work/err" ] && fail "the window closed after $how: stderr $(cat "$work/err")" || pass
+  done
+
+  # Hidden when it ends (unmapped, or covered by another window), the show
+  # still gives its figures and keeps its log.
+  for how in unmap cover; do
+    start --window 320x240 --stats --log "$work/hidden.log"
+    if [ "$how" = unmap ]; then xdotool windowunmap --sync "$window"; else make_window 1024 768; fi
+    sleep 0.5
+    kill -INT "$show"
+    ended "stats of a show ended while hidden ($how)" 0
+    grep -q '^stats: steps=[0-9]* .*hidden_s=' "$work/err" && pass || fail "stats when hidden ($how): $(cat "$work/err")"
+    [ -s "$work/hidden.log" ] && pass || fail "the log of a show ended while hidden ($how) was lost"
+    [ "$how" = cover ] && kill "$maker"
+  done
+
+  # A display that accepts the connection and never answers: a stop signal
+  # ends the wait at once, and by itself the wait has a time limit.
+  port=$((6000 + 90 + RANDOM % 100))
+  python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8)
+print("ready", flush=True)
+held = []
+while True:
+    c, _ = s.accept(); held.append(c)
+' "$port" >"$work/silent" &
+  silent=$!
+  for _ in $(seq 100); do [ -s "$work/silent" ] && break; sleep 0.05; done
+  for case in "TERM --window 320x240" "INT --window 320x240" "TERM --root"; do
+    set -- $case
+    signal=$1
+    shift
+    DISPLAY=127.0.0.1:$((port - 6000)) "$prog" "$@" >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 1
+    kill -"$signal" "$show"
+    for _ in $(seq 20); do running || break; sleep 0.05; done
+    running && fail "SIG$signal did not end a wait for a silent display ($*) within a second"
+    ended "SIG$signal while the display is silent ($*)" 0
+  done
+  DISPLAY=127.0.0.1:$((port - 6000)) run "a display that never answers" 1 --window 320x240
+  says "a display that never answers" "curveshow: the X display '127.0.0.1:[0-9]+' did not answer within [0-9]+ seconds"
+  kill "$silent"
   ;;
 
 power)

@@ -104,6 +104,45 @@ check "PNG header (bit depth, colour type): $header" '[ "$header" = "0802" ]'
 differ=$(compare -metric AE "$work/w.png" "$work/l.png" null: 2>&1)
 check "PNG pixels differing from the Linux build's: $differ" '[ "$differ" = "0" ]'
 
+# --- Names outside ASCII -----------------------------------------------------
+# Each name reaches the program and the file system whole, whatever the
+# system's code page: the output appears under its own name (a backslash
+# ends a folder's name, as on Windows), holds what the Linux build writes,
+# and leaves no temporary file; a name that cannot be written names itself
+# in the message.
+mkdir "$work/Jürgen" "$work/中文"
+while read -r option name; do
+  file=$work/${name//\\//}
+  run "$option $name" 0 --headless --size 64x48 --until-scene 1 "$option" "$work/$name"
+  "$linux" --headless --size 64x48 --until-scene 1 "$option" "$work/linux.${name##*.}"
+  case $option in
+    --log) same=$(cmp -s "$file" "$work/linux.${name##*.}" && echo 0) ;;
+    *) same=$(compare -metric AE "$file" "$work/linux.${name##*.}" null: 2>&1) ;;
+  esac
+  left=$(find "$work" -name '*.partial-*' | tr '\n' ' ')
+  check "$option $name: $(ls "$(dirname "$file")" | tr '\n' ' '), differing from Linux's: ${same:-all}, left: $left" \
+    '[ "$same" = 0 ] && [ -z "$left" ]'
+  rm -f "$file" "$work/linux.${name##*.}"
+done <<'EOF'
+--png ü.png
+--png ñandú.png
+--png €uro.png
+--contact-sheet €€.png
+--png 日本.png
+--png 😀.png
+--log lög.txt
+--log Ελληνικά.log
+--png Jürgen\x.png
+--log 中文/日本.log
+EOF
+while read -r option name; do
+  run "$option $name" 1 --headless --size 64x48 --until-scene 1 "$option" "$work/$name"
+  says "$option $name" "^curveshow: cannot write '$work/$name': No such file or directory$"
+done <<'EOF'
+--png Nö/x.png
+--log 不/y.log
+EOF
+
 # --- The show window --------------------------------------------------------
 start() {  # start ARGS... : the show in the background, and its window's look
   wine "$exe" "$@" >"$work/out" 2>"$work/err" &
@@ -355,6 +394,41 @@ ended "a minimised and restored window"
 hidden=$(tr -d '\r' <"$work/err.crlf" | grep -o -E 'hidden_s=[0-9.]+' | cut -d= -f2)
 check "minimised for 2 s: hidden_s=$hidden" 'awk -v h="${hidden:-0}" "BEGIN {exit !(h >= 1.5 && h <= 3)}"'
 
+# A console's Ctrl-C (wine makes one of SIGINT on the program's terminal)
+# ends the show with its stats, at once even while the window is minimised,
+# when the show only looks at its window once a second: the wait is cut
+# short. How soon, wine's trace of the two calls tells by its own clock: the
+# request being set, and the pointer given back as the show ends.
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'kernel32.SetEvent;user32.ShowCursor' /f >/dev/null
+WINEDEBUG=+timestamp,+relay /usr/bin/python3 - "$work/err.crlf" "$work/console.pid" wine "$exe" --window 320x240 --stats <<'EOF' &
+import os, pty, sys
+err, pid_file, argv = sys.argv[1], sys.argv[2], sys.argv[3:]
+pid, terminal = pty.fork()
+if pid == 0:
+    os.dup2(os.open(err, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 2)
+    os.execvp(argv[0], argv)
+with open(pid_file, "w") as f:
+    f.write(str(pid))
+while True:
+    try:
+        if not os.read(terminal, 65536):
+            break
+    except OSError:
+        break
+sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
+EOF
+show=$!
+wine "$probe" form >/dev/null
+wine "$probe" minimise
+sleep 1.5
+kill -INT "$(cat "$work/console.pid")"
+ended "Ctrl-C at the console, minimised"
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+tr -d '\r' <"$work/err.crlf" >"$work/err"
+check "Ctrl-C: the stats line: $(grep "^stats:" "$work/err")" 'grep -q "^stats: steps=" "$work/err"'
+waited=$(awk -F: '/Call KERNEL32.SetEvent/ && !set {set = $1} /Call user32.ShowCursor\(00000001\)/ && set {print int(($1 - set) * 1000); exit}' "$work/err")
+check "Ctrl-C while minimised: the show ended ${waited:-never} ms after it" '[ -n "$waited" ] && [ "$waited" -lt 250 ]'
+
 # Under a window manager (openbox) the show's window takes the keyboard: a
 # key ends it, the plain show and the screensaver alike.
 openbox >/dev/null 2>&1 &
@@ -398,6 +472,14 @@ check "--help in a box on the 1024x768 screen: ${w}x${h}+${x}+${y}" \
 wine "$exe" --help | tr -d '\r' >"$work/help"
 check "--help in the box, whole: $(sed -n 2p <<<"$said") ... $(tail -n 1 <<<"$said")" \
   '[ "$(sed 1d <<<"$said")" = "$(cat "$work/help")" ]'
+# From a folder whose name is outside ASCII, the second copy is started
+# from there too.
+cp "$exe" "$work/Jürgen/curveshow.exe"
+program="$work/Jürgen/curveshow.exe" box 0 --version
+check "from a folder named Jürgen, --version in a box: $said" '[ "$said" = "curveshow 1.00.0003" ]'
+box 1 --headless --size 64x48 --until-scene 1 --png "$work/Nö/日本.png"
+check "a name outside ASCII in a box: $said" \
+  '[ "$said" = "curveshow: cannot write '"'$work/Nö/日本.png'"': No such file or directory" ]'
 box 2 /x
 check "an unknown screensaver argument in a box: $said" \
   '[ "$said" = "curveshow: unknown screensaver argument '"'/x'"' (want /s, /p HWND, /c or /a) (see --help)" ]'
@@ -425,6 +507,27 @@ check "the show without a console: $form" '[ "$form" = "popup tool 0 0 1024 768 
 sleep 0.5
 xdotool key a
 ended "the show without a console, ended by a key"
+
+# --- The zip: unpacked, the program runs from its folder ----------------------
+zip=$(ls "$build"/curveshow-*-win64.zip 2>/dev/null | head -n 1)
+if [ -n "$zip" ]; then
+  unzip -q "$zip" -d "$work/zip"
+  name=$(basename "$zip" .zip)
+  held=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
+  check "the zip holds one folder with the program, the screensaver and two texts: $held" \
+    '[ "$held" = "./$name/LICENSE.txt ./$name/README.txt ./$name/curveshow.exe ./$name/curveshow.scr " ] &&
+     cmp -s "$work/zip/$name/curveshow.exe" "$work/zip/$name/curveshow.scr"'
+  said=$(cd "$work/zip/$name" && wine ./curveshow.exe --version 2>/dev/null | tr -d '\r')
+  version=${name#curveshow-}
+  check "curveshow.exe --version from the unpacked zip: $said, want curveshow ${version%-win64}" \
+    '[ "$said" = "curveshow ${version%-win64}" ]'
+  # Notepad before Windows 10 shows Unix line ends as one long line.
+  check "README.txt says how to install the .scr, in Windows line ends" \
+    'grep -q "right-click" "$work/zip/$name/README.txt" && grep -q "choose Install" "$work/zip/$name/README.txt" &&
+     ! grep -q -v $'"'"'\r$'"'"' "$work/zip/$name/README.txt" && grep -q "MIT" "$work/zip/$name/LICENSE.txt"'
+else
+  fail "no zip in $build (scripts/build-windows makes it)"
+fi
 
 # --- The installer, on a fresh wine prefix ------------------------------------
 # A user who had another screensaver: silent install, the show from the
@@ -469,6 +572,34 @@ if [ -f "$setup" ]; then
   check "uninstall /S: the screensaver before is back: $(value "$desktop_key" SCRNSAVE.EXE), $(value "$desktop_key" ScreenSaveActive)" \
     '[ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ] &&
      [ "$(value "$desktop_key" ScreenSaveActive)" = 0 ]'
+
+  # Through its pages by keyboard, as a user who keeps their screensaver:
+  # the licence (I Agree), "Use curveshow as my screen saver" unticked,
+  # Install, Close. The program is installed; the screensaver stays.
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  wine "$setup" &
+  installer=$!
+  window=$(timeout 30 xdotool search --sync --name '^curveshow Setup: License Agreement$' | head -n 1)
+  check "the installer opens on its licence" '[ -n "$window" ]'
+  # one page, one key or two; a loaded machine may take a moment to turn it
+  page() { timeout 15 xdotool search --sync --name "^curveshow Setup: $1\$" >/dev/null; }
+  xdotool key alt+a
+  page "Installation Options" && xdotool key Down space alt+n
+  page "Installation Folder" && xdotool key Return
+  page "Completed" && xdotool key Return
+  for _ in $(seq 100); do kill -0 "$installer" 2>/dev/null || break; sleep 0.2; done
+  check "setup by hand, the screensaver unticked: the program installed, the screensaver still $(value "$desktop_key" SCRNSAVE.EXE)" \
+    'cmp -s "$exe" "$programs/curveshow.exe" && cmp -s "$exe" "$system32/curveshow.scr" &&
+     [ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ]'
+  kill "$installer" "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=
+  wine 'C:\Program Files\curveshow\uninstall.exe' /S
+  for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done
+  check "uninstall /S after setup by hand: the files are gone, the screensaver still $(value "$desktop_key" SCRNSAVE.EXE)" \
+    '[ ! -e "$programs" ] && [ ! -e "$system32/curveshow.scr" ] &&
+     [ "$(value "$desktop_key" SCRNSAVE.EXE)" = "C:\windows\system32\other.scr" ]'
   wineserver -k 2>/dev/null
   export WINEPREFIX=$build/wine
 else

@@ -1,24 +1,17 @@
 #!/usr/bin/env python3
 """The XScreenSaver configuration file, checked as xscreensaver-settings reads
 it: the elements and attributes of its hacks/config format, sane sliders,
-and every argument it would pass accepted by the program itself. Given the
-build folder too: installed with the default prefix (into a staging folder,
-DESTDIR), it lands in the folder where the installed XScreenSaver keeps its
-own hacks' settings, the one its settings dialog reads.
-Usage: xscreensaver_config_test.py CONFIG PROGRAM [BUILD_DIR]"""
-import glob
+and every argument it would pass accepted by the program itself.
+Usage: xscreensaver_config_test.py CONFIG PROGRAM"""
 import os
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from checks import check, report  # noqa: E402
-import tempfile
 import xml.etree.ElementTree as ET
 
 config, program = sys.argv[1], sys.argv[2]
-build = sys.argv[3] if len(sys.argv) > 3 else None
 root = ET.parse(config).getroot()
 check(root.tag == "screensaver", "the root element is <screensaver>")
 check(root.get("name") == "curveshow" and root.get("_label"), "<screensaver> has name and _label")
@@ -63,27 +56,5 @@ for boolean in root.iter("boolean"):
 words = " ".join(arguments).split()
 run = subprocess.run([program, *words, "--version"], capture_output=True, text=True)
 check(run.returncode == 0, f"the program accepts {' '.join(words)}: {run.stderr.strip()}")
-
-if build:
-    # The installed XScreenSaver's own hacks' settings: the folder its dialog reads.
-    stock = [os.path.dirname(p) for p in glob.glob("/usr/share/xscreensaver/config/*.xml") +
-             glob.glob("/usr/local/share/xscreensaver/config/*.xml") if not p.endswith("/curveshow.xml")]
-    check(bool(stock), "XScreenSaver's own hacks' settings are installed (scripts/deps test)")
-    stage = tempfile.mkdtemp()
-    try:
-        run = subprocess.run(["cmake", "--install", build], env=dict(os.environ, DESTDIR=stage),
-                             capture_output=True, text=True)
-        check(run.returncode == 0, f"cmake --install: {run.stderr.strip()}")
-        cache = open(os.path.join(build, "CMakeCache.txt")).read()
-        prefix = next(line.split("=", 1)[1] for line in cache.splitlines()
-                      if line.startswith("CMAKE_INSTALL_PREFIX:"))
-        check(os.access(stage + prefix + "/bin/curveshow", os.X_OK), f"the program in {prefix}/bin")
-        check(os.path.isfile(stage + prefix + "/share/man/man6/curveshow.6"), f"the manual in {prefix}/share/man/man6")
-        if stock:
-            folder = max(set(stock), key=stock.count)
-            check(os.path.isfile(stage + folder + "/curveshow.xml"), f"the settings in the dialog's folder {folder}: "
-                  + " ".join(p[len(stage):] for p in glob.glob(stage + "/**/curveshow.xml", recursive=True)))
-    finally:
-        shutil.rmtree(stage)
 
 report()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/saver_settings.h"
+#include "platform/files.h"
 
 namespace curveshow {
 
@@ -53,6 +54,7 @@ bool RunsAsScreensaver(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+  HoldStandardDescriptors();
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Windows asks a screensaver for its settings by starting it with nothing.
   if (args.empty() && argc > 0 && IsScreensaverFile(argv[0])) args.push_back("/c");

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "render/rgb_rows.h"
+#include "show/stop_request.h"
 
 namespace curveshow {
 namespace {
@@ -13,9 +14,9 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(int width, int height, const volatile std::sig_atomic_t* interrupted)
+FfmpegEncoder::FfmpegEncoder(int width, int height, const StopRequest* stop)
     : width_(width),
-      interrupted_(interrupted),
+      stop_(stop),
       // A new canvas is black, and so is this.
       rgb_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0) {}
 
@@ -28,17 +29,17 @@ bool FfmpegEncoder::Frame(Canvas& canvas) {
   }
   const Clock::time_point converted = Clock::now();
   timings_.convert += std::chrono::duration<double>(converted - start).count();
-  const bool sent = process_.Send(rgb_.data(), rgb_.size(), interrupted_);
+  const bool sent = process_.Send(rgb_.data(), rgb_.size(), stop_);
   timings_.send += SecondsSince(converted);
   return sent;
 }
 
-bool FfmpegEncoder::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
+bool FfmpegEncoder::Complete(const StopRequest* stop, std::string* error) {
   const Clock::time_point start = Clock::now();
-  const bool finished = process_.Finish(interrupted, error);
-  timings_.finish += SecondsSince(start);
+  const bool completed = process_.Complete(stop, error);
+  timings_.complete += SecondsSince(start);
   timings_.ffmpeg_cpu = process_.cpu_seconds();
-  return finished;
+  return completed;
 }
 
 }  // namespace curveshow

@@ -2,7 +2,6 @@
 // frames through a pipe on ffmpeg's standard input.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "platform/ffmpeg_process.h"
 #include "render/canvas.h"
+#include "show/stop_request.h"
 
 namespace curveshow {
 
@@ -24,9 +24,9 @@ class FrameSink {
 
 class FfmpegEncoder final : public FrameSink {
  public:
-  // While frames are sent, a set *interrupted (may be null) stops the wait
+  // While frames are sent, a stop request (stop may be null) ends the wait
   // for ffmpeg to take them.
-  FfmpegEncoder(int width, int height, const volatile std::sig_atomic_t* interrupted = nullptr);
+  FfmpegEncoder(int width, int height, const StopRequest* stop = nullptr);
 
   // Starts ffmpeg with the frame pipe as its standard input and output as
   // its descriptor 3.
@@ -39,9 +39,9 @@ class FfmpegEncoder final : public FrameSink {
   bool Frame(Canvas& canvas) override;
 
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
-  // stops ffmpeg, as soon as *interrupted is set (then returns false with an
+  // stops ffmpeg, as soon as a stop is requested (then returns false with an
   // empty error).
-  bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
+  bool Complete(const StopRequest* stop, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort() { process_.Abort(); }
@@ -54,14 +54,14 @@ class FfmpegEncoder final : public FrameSink {
   struct Timings {
     double convert = 0;
     double send = 0;
-    double finish = 0;
+    double complete = 0;
     double ffmpeg_cpu = 0;
   };
   const Timings& timings() const { return timings_; }
 
  private:
   int width_;
-  const volatile std::sig_atomic_t* interrupted_;
+  const StopRequest* stop_;
   std::vector<std::uint8_t> rgb_;  // the last frame sent, kept to convert only changes
   FfmpegProcess process_;
   Timings timings_;

@@ -4,14 +4,14 @@
 
 namespace curveshow {
 
-bool LogOutput::Open(const std::string& path, std::string* error) {
-  if (path.empty()) return true;
-  if (!file_.Open(path, error)) return false;
+bool LogOutput::Open(std::string* error) {
+  if (path_.empty()) return true;
+  if (!file_.Open(path_, error)) return false;
   writer_.emplace(file_.stream());
   return true;
 }
 
-Surface& LogOutput::Wrap(Surface& inner) {
+Surface& LogOutput::Watch(Surface& inner, Canvas*) {
   if (!writer_) return inner;
   log_.emplace(inner, *writer_);
   return *log_;
@@ -28,9 +28,15 @@ bool LogOutput::Complete(std::string* error) {
   return file_.Complete(error);
 }
 
-bool LogOutput::Finish(std::string* error) {
-  if (!file_.is_open()) return true;
+bool LogOutput::Commit(std::string* error) {
+  if (path_.empty()) return true;
   return Complete(error) && file_.Commit(error);
+}
+
+void LogOutput::Discard() {
+  log_.reset();
+  writer_.reset();
+  file_.Discard();
 }
 
 }  // namespace curveshow

@@ -5,26 +5,29 @@
 #include <optional>
 #include <string>
 
+#include "app/headless_output.h"
 #include "app/output_file.h"
 #include "render/draw_log.h"
 
 namespace curveshow {
 
-class LogOutput {
+class LogOutput final : public HeadlessOutput {
  public:
-  // No path, no log. False with a reason if the file cannot be written.
-  bool Open(const std::string& path, std::string* error);
+  // No path, no log: every step then does nothing. A stop request while a
+  // pipe nobody reads holds up Open ends the program with status_on_stop.
+  explicit LogOutput(std::string path, int status_on_stop = kExitInterrupted)
+      : path_(std::move(path)), file_(status_on_stop) {}
+  explicit LogOutput(const OutputContext& context) : LogOutput(context.options.log_path) {}
 
-  // The surface the show should draw through: the log in front of inner, or
-  // inner itself when there is no log.
-  Surface& Wrap(Surface& inner);
-
-  // Writes out what is buffered; the file keeps no name yet.
-  bool Complete(std::string* error);
-  // Completes the log if that is not done yet and puts the file in place.
-  bool Finish(std::string* error);
+  bool Open(std::string* error) override;
+  // The log in front of inner, or inner itself when there is no log.
+  Surface& Watch(Surface& inner, Canvas* canvas = nullptr) override;
+  bool Complete(std::string* error) override;
+  bool Commit(std::string* error) override;
+  void Discard() override;
 
  private:
+  std::string path_;
   OutputFile file_;
   std::optional<LogWriter> writer_;
   std::optional<DrawLog> log_;

@@ -3,16 +3,20 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/recorder.h"
 #include "app/video_format.h"
 
 namespace curveshow {
 
-const char kVersionLine[] = "curveshow 1.00.0003";
+// The version comes from the build (project(VERSION) in CMakeLists.txt).
+const char kVersionLine[] = "curveshow " CURVESHOW_VERSION_TEXT;
 
 #if defined(_WIN32)
 const Build kThisBuild = kBuildWindows;
+#elif defined(__EMSCRIPTEN__)
+const Build kThisBuild = kBuildWeb;
 #elif defined(CURVESHOW_NO_WINDOW)
 const Build kThisBuild = kBuildLinuxHeadless;
 #else
@@ -30,12 +34,34 @@ namespace {
 
 constexpr unsigned kLinux = kBuildLinux | kBuildLinuxHeadless;
 constexpr unsigned kWindowed = kBuildLinux | kBuildWindows;
+// Builds that write PNG pictures (the web page's picture is its canvas).
+constexpr unsigned kPictures = kBuildLinux | kBuildLinuxHeadless | kBuildWindows;
 
 template <typename T>
 bool ParseWhole(std::string_view text, T* out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, *out);
   return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// A decimal number, the whole text, whatever the locale.
+bool ParseDecimal(std::string_view text, double* out) {
+#if defined(__cpp_lib_to_chars)
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  return ec == std::errc() && ptr == end && !text.empty();
+#else
+  // Standard libraries without from_chars for doubles (emscripten's libc++
+  // 13) have strtod, whose locale there is always "C"; what from_chars
+  // refuses and strtod takes (space, '+', hex) is refused first.
+  if (text.empty() || text.front() == '+' || text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
+    return false;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  *out = std::strtod(copy.c_str(), &end);
+  return end == copy.c_str() + copy.size();
+#endif
 }
 
 using Problem = std::optional<std::string>;
@@ -76,8 +102,9 @@ Problem SetChoice(T* out, std::string_view spelled, std::string_view value,
 }
 
 Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
-  if (ParseWhole(value, scene) && *scene >= 1 && *scene <= 20) return std::nullopt;
-  return std::string(spelled) + " wants a scene number from 1 to 20, not " + Quoted(value);
+  if (ParseWhole(value, scene) && *scene >= 1 && *scene <= kSceneCount) return std::nullopt;
+  return std::string(spelled) + " wants a scene number from 1 to " + std::to_string(kSceneCount) + ", not " +
+         Quoted(value);
 }
 
 constexpr std::string_view kWindowIdRange = "want a number from 1 to 0xffffffff, decimal or 0x hex";
@@ -114,11 +141,8 @@ constexpr OptionSpec kOptions[] = {
          s.o.speed = 0;
          return std::nullopt;
        }
-       // from_chars for double: locale-free, whole string only
        double speed = 0;
-       const char* end = value.data() + value.size();
-       auto [ptr, ec] = std::from_chars(value.data(), end, speed);
-       if (ec != std::errc() || ptr != end || !(speed >= 0.01 && speed <= 1000)) {
+       if (!ParseDecimal(value, &speed) || !(speed >= 0.01 && speed <= 1000)) {
          return "--speed wants a factor from 0.01 to 1000 or 'max', not " + Quoted(value);
        }
        s.o.speed = speed;
@@ -183,7 +207,7 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetSize(&s.o.size, spelled, value);
      }},
-    {"--png", "", "FILE", Takes::kValue, kBuildAll,
+    {"--png", "", "FILE", Takes::kValue, kPictures,
      "write the last picture as a PNG; '-' is standard output (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.png_path, spelled, value);
@@ -209,7 +233,7 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.record_path, spelled, value);
      }},
-    {"--contact-sheet", "", "FILE", Takes::kValue, kBuildAll,
+    {"--contact-sheet", "", "FILE", Takes::kValue, kPictures,
      "write one PNG of each scene's last picture, labelled, in a grid of five columns (with --headless)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetPath(&s.o.contact_sheet_path, spelled, value);
@@ -576,7 +600,7 @@ std::string ExitStatusText(Build build) {
       "Exit status: 0 when the show ends, by itself or by the user; 1 for a failure such as an unwritable output or no "
       "display; 2 for a usage error; 3 for a run-time fault of the show; 130 when a run with --headless is interrupted "
       "(Ctrl-C), leaving no output behind.";
-  if (build != kBuildLinuxHeadless) text += " The window ends on Ctrl-C as on a click, with 0.";
+  if (build != kBuildLinuxHeadless && build != kBuildWeb) text += " The window ends on Ctrl-C as on a click, with 0.";
   return text;
 }
 

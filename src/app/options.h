@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "show/scenes.h"
 #include "window/window_settings.h"
 
 namespace curveshow {
@@ -35,7 +36,7 @@ struct Options {
   std::optional<Position> window_position;  // --geometry's +X+Y
   std::string png_path;                     // --png; "-" is standard output
   std::string log_path;                     // --log; "-" is standard output
-  int until_scene = 20;                     // --until-scene
+  int until_scene = kSceneCount;            // --until-scene
   int from_scene = 1;                       // --from-scene: where recordings and contact sheets start
   std::string record_path;                  // --record: a video, its format chosen by the extension
   int frame_rate = 30;                      // --frame-rate, for --record
@@ -73,7 +74,8 @@ enum Build : unsigned {
   kBuildLinux = 1,          // Linux with a window: the show, an XScreenSaver hack
   kBuildLinuxHeadless = 2,  // Linux without a window system: headless only
   kBuildWindows = 4,        // Windows: the show and a Windows screensaver
-  kBuildAll = 7,
+  kBuildWeb = 8,            // WebAssembly: the show in a web page, headless logs in Node
+  kBuildAll = 15,
 };
 extern const Build kThisBuild;
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/files.h"
+#include "platform/stop_signals.h"
 
 namespace curveshow {
 namespace {
@@ -36,14 +37,32 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   namespace fs = std::filesystem;
   path_ = path;
   completed_ = false;
+  committed_ = false;
   if (path == "-") {
     kind_ = Kind::kStandardOutput;
+    if (const std::string reason = Unwritable(stdout); !reason.empty()) {
+      *error = CannotWrite(reason);
+      return false;
+    }
+    // As gzip does: what we write is for a file or another program, and
+    // would only garble a terminal.
+    if (IsTerminal(stdout)) {
+      *error = CannotWrite(
+          "it is a terminal; send it to a file or a program (> file, | program), or name a file "
+          "instead of '-'");
+      return false;
+    }
+    LetBrokenPipesFailWrites();
     stream_ = stdout;
     UseBinaryMode(stream_);
     return true;
   }
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);  // of what a link leads to
+  const fs::file_status status = fs::status(SystemPath(path), ec);  // of what a link leads to
+  if (ec == std::errc::too_many_symbolic_link_levels) {
+    *error = CannotWrite(ec.message());
+    return false;
+  }
   if (fs::is_directory(status)) {
     *error = CannotWrite("it is a directory");
     return false;
@@ -53,7 +72,9 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   // place, and there is no half-written file to hide.
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     kind_ = Kind::kStraight;
-    stream_ = std::fopen(path.c_str(), "wb");
+    LetBrokenPipesFailWrites();
+    const ExitOnStop exit_on_stop(status_on_stop_);
+    stream_ = OpenForWriting(path);
     if (!stream_) {
       *error = CannotWrite(std::strerror(errno));
       return false;
@@ -62,15 +83,20 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   }
   // Through a symbolic link (or a chain of them, even one that leads nowhere
   // yet), the file it leads to is replaced and the links kept.
-  fs::path target = path;
+  fs::path target = SystemPath(path);
   for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
     const fs::path next = fs::read_symlink(target, ec);
     if (ec) break;
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  target_ = target.string();
+  target_ = PathText(target);
+  // What would make the commit fail is known now: refused before any work.
+  if (const std::string reason = ReplaceRefusal(target_, kTemporarySuffix); !reason.empty()) {
+    *error = CannotWrite(reason);
+    return false;
+  }
   kind_ = Kind::kUnnamed;
-  stream_ = CreateUnnamedFile(target.parent_path().string());
+  stream_ = CreateUnnamedFile(PathText(target.parent_path()));
   if (stream_) return true;
   kind_ = Kind::kTemporary;
   std::random_device random;
@@ -119,25 +145,38 @@ bool OutputFile::Commit(std::string* error) {
       if (std::fclose(stream) != 0) {
         reason = std::strerror(errno);
       } else {
-        std::filesystem::rename(temp_path_, target_, ec);
+        std::filesystem::rename(SystemPath(temp_path_), SystemPath(target_), ec);
         if (ec) reason = ec.message();
       }
-      if (!reason.empty()) std::filesystem::remove(temp_path_, ec);
+      if (!reason.empty()) std::filesystem::remove(SystemPath(temp_path_), ec);
       temp_path_.clear();
       break;
     }
   }
-  if (reason.empty()) return true;
+  if (reason.empty()) {
+    committed_ = true;
+    return true;
+  }
   *error = CannotWrite(reason);
   return false;
 }
 
 void OutputFile::Discard() {
+  if (committed_) {
+    // Taken back: the run keeps none of its outputs. What was written
+    // straight into a device or a pipe cannot be.
+    if (kind_ == Kind::kUnnamed || kind_ == Kind::kTemporary) {
+      std::error_code ec;
+      std::filesystem::remove(SystemPath(target_), ec);
+    }
+    committed_ = false;
+    return;
+  }
   if (stream_ && kind_ != Kind::kStandardOutput) std::fclose(stream_);
   stream_ = nullptr;
   if (!temp_path_.empty()) {
     std::error_code ec;
-    std::filesystem::remove(temp_path_, ec);
+    std::filesystem::remove(SystemPath(temp_path_), ec);
     temp_path_.clear();
   }
 }

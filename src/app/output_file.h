@@ -8,15 +8,22 @@
 // device or a pipe is written straight into, and "-" is standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+
+#include "platform/entry.h"
 
 namespace curveshow {
 
 class OutputFile {
  public:
-  OutputFile() = default;
-  ~OutputFile() { Discard(); }
+  // A device or a pipe that nobody reads holds Open up until someone does; a
+  // stop request meanwhile ends the program at once with status_on_stop.
+  explicit OutputFile(int status_on_stop = kExitInterrupted) : status_on_stop_(status_on_stop) {}
+  ~OutputFile() {
+    if (!committed_) Discard();
+  }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -31,6 +38,7 @@ class OutputFile {
   bool Complete(std::string* error);
   // Completes the file if that is not done yet and puts it in place.
   bool Commit(std::string* error);
+  // Keeps none of it: removes the file whether it has been committed or not.
   void Discard();
 
   // "cannot write 'path': reason" (or "to standard output").
@@ -39,12 +47,17 @@ class OutputFile {
  private:
   enum class Kind { kStandardOutput, kStraight, kUnnamed, kTemporary };
 
+  int status_on_stop_;
   Kind kind_ = Kind::kStraight;
   std::string path_;       // as given, for messages
   std::string target_;     // the file replaced: path_, or where its link leads
   std::string temp_path_;  // the temporary name, for kTemporary
   std::FILE* stream_ = nullptr;
   bool completed_ = false;
+  bool committed_ = false;
+
+  // ".partial-" and six digits: the temporary name's addition to the target's.
+  static constexpr std::size_t kTemporarySuffix = 15;
 };
 
 }  // namespace curveshow

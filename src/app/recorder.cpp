@@ -90,27 +90,26 @@ std::int64_t RecordingFrames(const Options& options) {
   return clock.frames_to_end();
 }
 
-bool Recording::Start(const Options& options, Size size, const volatile std::sig_atomic_t* interrupted,
-                      std::string* error) {
+Recording::Recording(const OutputContext& context)
+    : options_(context.options), size_(context.size), stop_(context.stop), progress_(context.progress) {}
+
+bool Recording::Open(std::string* error) {
   start_ = std::chrono::steady_clock::now();
-  options_ = options;
-  size_ = size;
-  interrupted_ = interrupted;
-  if (!file_.Open(options.record_path, error)) return false;
+  if (!file_.Open(options_.record_path, error)) return false;
   const char* program = std::getenv("CURVESHOW_FFMPEG");
-  const auto format = VideoFormatOf(options.record_path);
+  const auto format = VideoFormatOf(options_.record_path);
   // ffmpeg writes through our own descriptor of the temporary file: it
   // opens /dev/fd/3 afresh (seekable, as MP4 needs), under a name that has
   // no extension, hence the explicit format.
-  const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size.width, size.height,
-                                         options.frame_rate, kFfmpegOutput);
-  encoder_ = std::make_unique<FfmpegEncoder>(size.width, size.height, interrupted);
+  const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size_.width, size_.height,
+                                         options_.frame_rate, kFfmpegOutput);
+  encoder_ = std::make_unique<FfmpegEncoder>(size_.width, size_.height, &stop_);
   return encoder_->Start(arguments, file_.stream(), error);
 }
 
-Surface& Recording::Watch(Surface& inner, Canvas& canvas, ProgressBar* progress) {
-  recorder_.emplace(inner, canvas, *encoder_, FrameClock(options_.speed, options_.frame_rate), options_.from_scene,
-                    options_.until_scene, progress);
+Surface& Recording::Watch(Surface& inner, Canvas* canvas) {
+  recorder_.emplace(inner, *canvas, *encoder_, FrameClock(options_.speed, options_.frame_rate), options_.from_scene,
+                    options_.until_scene, progress_);
   return *recorder_;
 }
 
@@ -122,21 +121,34 @@ std::optional<std::string> Recording::failure() const {
 }
 
 bool Recording::Complete(std::string* error) {
-  const bool finished = encoder_->Finish(interrupted_, error) && file_.Complete(error);
+  if (frames() == 0) {
+    Discard();
+    return true;
+  }
+  if (progress_) progress_->Finishing("ffmpeg is completing the file");
+  const bool completed = encoder_->Complete(&stop_, error) && file_.Complete(error);
   *error = InUserTerms(*error, options_.record_path);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  return finished;
+  return completed;
+}
+
+bool Recording::Commit(std::string* error) { return frames() == 0 || file_.Commit(error); }
+
+void Recording::Discard() {
+  if (encoder_) encoder_->Abort();
+  file_.Discard();
 }
 
 void Recording::PrintStats(std::FILE* out) const {
+  if (frames() == 0) return;
   const FfmpegEncoder::Timings& t = encoder_->timings();
-  const double show = seconds_ - t.convert - t.send - t.finish;
+  const double show = seconds_ - t.convert - t.send - t.complete;
   std::fprintf(out,
                "recording: %lld frames of %dx%d at %d a second in %.2f s: the show %.2f s, frame conversion "
                "%.2f s, waiting for ffmpeg %.2f s (taking frames %.2f s, completing the file %.2f s); "
                "ffmpeg used %.2f s of processor time\n",
                static_cast<long long>(frames()), size_.width, size_.height, options_.frame_rate, seconds_, show,
-               t.convert, t.send + t.finish, t.send, t.finish, t.ffmpeg_cpu);
+               t.convert, t.send + t.complete, t.send, t.complete, t.ffmpeg_cpu);
 }
 
 }  // namespace curveshow

@@ -4,19 +4,20 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/ffmpeg_encoder.h"
+#include "app/headless_output.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "app/progress_bar.h"
 #include "render/canvas.h"
 #include "render/surface_filter.h"
 #include "show/pace.h"
+#include "show/stop_request.h"
 
 namespace curveshow {
 
@@ -59,29 +60,32 @@ class Recorder final : public SurfaceFilter {
 std::int64_t RecordingFrames(const Options& options);
 
 // One --record run: the video file beside its target, ffmpeg and the recorder.
-class Recording {
+// A show that faults before the recording's first scene has no video: then
+// Complete and Commit do nothing, and no file is left.
+class Recording final : public HeadlessOutput {
  public:
-  // Opens the file and starts ffmpeg: all that can fail before the show runs.
-  // A set *interrupted stops any wait for ffmpeg.
-  bool Start(const Options& options, Size size, const volatile std::sig_atomic_t* interrupted, std::string* error);
-  // Puts the recorder in front of inner, which draws into canvas.
-  Surface& Watch(Surface& inner, Canvas& canvas, ProgressBar* progress);
+  explicit Recording(const OutputContext& context);
 
-  // Why the show was stopped, if the recording stopped it.
-  std::optional<std::string> failure() const;
-  // Waits for ffmpeg to complete the file, which keeps no name yet. On
-  // failure *error says why; it is empty if *interrupted was set meanwhile.
-  bool Complete(std::string* error);
-  bool Commit(std::string* error) { return file_.Commit(error); }
+  bool WantsPictures() const override { return true; }
+  // Opens the file and starts ffmpeg.
+  bool Open(std::string* error) override;
+  Surface& Watch(Surface& inner, Canvas* canvas) override;
+  std::optional<std::string> failure() const override;
+  // Waits for ffmpeg to complete the file. Gives up as soon as a stop is
+  // requested, with an empty *error.
+  bool Complete(std::string* error) override;
+  bool Commit(std::string* error) override;
+  void Discard() override;
+  // Where the time went: the show, frame conversion and the encoder.
+  void PrintStats(std::FILE* out) const override;
+
   std::int64_t frames() const { return recorder_ ? recorder_->frames() : 0; }
 
-  // Where the time went: the show, frame conversion and the encoder.
-  void PrintStats(std::FILE* out) const;
-
  private:
-  Options options_;
-  Size size_;
-  const volatile std::sig_atomic_t* interrupted_ = nullptr;
+  const Options& options_;
+  const Size size_;
+  const StopRequest& stop_;
+  ProgressBar* progress_;
   OutputFile file_;
   std::unique_ptr<FfmpegEncoder> encoder_;
   std::optional<Recorder> recorder_;

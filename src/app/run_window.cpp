@@ -25,8 +25,8 @@ int RunWindow(const Options& given) {
   // start: a daemon may end its hack while the window is still being made.
   const StopRequest& stop = CatchStopSignals();
   std::string error;
-  LogOutput log;
-  if (!log.Open(options.log_path, &error)) {
+  LogOutput log(options.log_path, kExitOk);  // a stop ends a window run with 0
+  if (!log.Open(&error)) {
     Complain(error);
     return kExitFailure;
   }
@@ -65,7 +65,7 @@ int RunWindow(const Options& given) {
   }
 
   const ShowOutcome outcome =
-      form->Play([&log](Surface& pane) -> Surface& { return log.Wrap(pane); }, options.until_scene);
+      form->Play([&log](Surface& pane) -> Surface& { return log.Watch(pane); }, options.until_scene);
   const PaceStats stats = form->Stats();
   const bool disconnected = form->disconnected();
   form.reset();
@@ -82,7 +82,7 @@ int RunWindow(const Options& given) {
                  static_cast<long long>(stats.steps), static_cast<long long>(stats.frames), stats.first_frame_ms,
                  stats.frame_ms_p50, stats.frame_ms_p99, stats.frame_ms_max, stats.hidden_s);
   }
-  const RunEnd end{outcome.result, false, !log.Finish(&error)};
+  const RunEnd end{outcome.result, false, !log.Commit(&error)};
   if (end.output_failed) Complain(error);
   if (!end.output_failed && outcome.result == StepResult::kFaulted) Complain(DescribeFault(*outcome.fault));
   return ExitStatusFor(end);

@@ -46,8 +46,10 @@ std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat
     case VideoFormat::kWebm:
       // For a faithful copy: VP9 with full 4:4:4 colour keeps the colour of
       // every one-pixel line, at the price of players without VP9 profile 1.
+      // One thread: libvpx 1.12's threaded realtime 4:4:4 encoder crashes at
+      // 640x480 and 800x600, and one thread is as fast here at 1280x720.
       append({"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv444p", "-c:v", "libvpx-vp9", "-deadline",
-              "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "24", "-b:v", "0"});
+              "realtime", "-cpu-used", "8", "-threads", "1", "-crf", "24", "-b:v", "0"});
       args.insert(args.end(), bt709.begin(), bt709.end());
       append({"-f", "webm"});
       break;

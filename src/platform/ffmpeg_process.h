@@ -3,13 +3,14 @@
 // its output to a file handed to it as its descriptor 3.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "show/stop_request.h"
 
 namespace curveshow {
 
@@ -27,14 +28,14 @@ class FfmpegProcess {
   // Sends bytes to ffmpeg's standard input. Returns false once ffmpeg has
   // gone, or has taken nothing for kStallSeconds (it is then stopped); error()
   // then says why. Gives up at once, with an empty error(), when
-  // *interrupted is set.
-  bool Send(const std::uint8_t* data, std::size_t size, const volatile std::sig_atomic_t* interrupted);
+  // a stop is requested.
+  bool Send(const std::uint8_t* data, std::size_t size, const StopRequest* stop);
   static constexpr int kStallSeconds = 10;
 
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
-  // stops ffmpeg, as soon as *interrupted is set (then returns false with an
+  // stops ffmpeg, as soon as a stop is requested (then returns false with an
   // empty error).
-  bool Finish(const volatile std::sig_atomic_t* interrupted, std::string* error);
+  bool Complete(const StopRequest* stop, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort();

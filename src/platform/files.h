@@ -1,10 +1,23 @@
 // Files and streams, as each system makes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace curveshow {
+
+// The program holds paths as UTF-8 text, as it was given them. These turn
+// one into the standard library's path and back, for its file calls: where
+// a narrow name would go through a code page that cannot hold every name
+// (Windows), the path is made of wide characters.
+std::filesystem::path SystemPath(const std::string& path);
+std::string PathText(const std::filesystem::path& path);
+
+// Opens a file, a device or a pipe for writing bytes as they are, emptying a
+// file that is there; null with errno set if it cannot.
+std::FILE* OpenForWriting(const std::string& path);
 
 // Creates a file for writing bytes as they are, failing with errno EEXIST if
 // there is one at that path already.
@@ -21,6 +34,26 @@ std::FILE* CreateUnnamedFile(const std::string& folder);
 // it. The stream stays open (the caller closes it). On failure returns false
 // and sets *error to the system's reason.
 bool NameFile(std::FILE* stream, const std::string& path, std::string* error);
+
+// Why a file could not replace the one at path (or take its name) when it is
+// done, as far as can be known before it is written: the name with the
+// spare bytes of a temporary name beside it is too long for its folder, or
+// the folder lets only a file's owner replace it and the file is another
+// user's. Empty if nothing stands in the way.
+std::string ReplaceRefusal(const std::string& path, std::size_t spare);
+
+// Why nothing can be written to the stream at all (its descriptor was closed
+// when the program started, or is open only for reading), or empty.
+std::string Unwritable(std::FILE* stream);
+
+// A write to a pipe or socket whose reader has gone fails with EPIPE rather
+// than ending the program, so it is reported as any failed write is.
+void LetBrokenPipesFailWrites();
+
+// Descriptors 0 to 2 that are closed are opened on the null device, read
+// only: no file the program opens can take their place, and a write to them
+// fails as it would on a closed descriptor. Called first thing.
+void HoldStandardDescriptors();
 
 // Writes to the stream go out as bytes as they are (a PNG on standard output
 // must not have its line ends changed).

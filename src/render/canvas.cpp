@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "render/picture_memory.h"
@@ -64,8 +66,13 @@ void WalkWithin(Colour* start, std::ptrdiff_t stride, int x0, int y0, int x1, in
        x_major ? y_step : x_step, colour);
 }
 
-// Memory for a picture, black.
-Colour* AllocatePicture(std::size_t pixels) {
+// Memory for a picture of width x height pixels, black. Where size_t has 32
+// bits (i686, armhf, WebAssembly) a large picture's byte count does not fit
+// and is refused, not wrapped round to a small one.
+Colour* AllocatePicture(int width, int height) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * sizeof(Colour);
+  if (bytes > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   void* memory = AllocatePictureMemory(std::max<std::size_t>(pixels * sizeof(Colour), 1));
   if (!memory) throw std::bad_alloc();
   std::fill_n(static_cast<Colour*>(memory), pixels, kBlack);
@@ -79,7 +86,7 @@ void Canvas::FreeMemory::operator()(Colour* p) const { FreePictureMemory(p); }
 Canvas::Canvas(int width, int height)
     : width_(width),
       height_(height),
-      own_(AllocatePicture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))),
+      own_(AllocatePicture(width, height)),
       pixels_(own_.get()),
       holds_(true),
       dirty_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {

@@ -69,12 +69,12 @@ void DrawLog::WordAndNumber(const char* word, int number) {
   std::memcpy(p, word, n);
   p = PutNumber(p + n, number);
   *p++ = '\n';
-  out_.Commit(p);
+  out_.Keep(p);
 }
 
 void DrawLog::Cls() {
-  out_.Commit(PutWord(out_.Reserve(kLongestLine), "clear\n"));
-  inner_.Cls();
+  out_.Keep(PutWord(out_.Reserve(kLongestLine), "clear\n"));
+  inner().Cls();
 }
 
 void DrawLog::Line(int x0, int y0, int x1, int y1, Colour colour) {
@@ -95,8 +95,8 @@ void DrawLog::Line(int x0, int y0, int x1, int y1, Colour colour) {
   std::memcpy(pen_text_, end, sizeof pen_text_);
   p = PutColour(p, colour);
   *p++ = '\n';
-  out_.Commit(p);
-  inner_.Line(x0, y0, x1, y1, colour);
+  out_.Keep(p);
+  inner().Line(x0, y0, x1, y1, colour);
 }
 
 void DrawLog::SetPixel(int x, int y, Colour colour) {
@@ -105,23 +105,23 @@ void DrawLog::SetPixel(int x, int y, Colour colour) {
   p = PutNumber(p, y);
   p = PutColour(p, colour);
   *p++ = '\n';
-  out_.Commit(p);
-  inner_.SetPixel(x, y, colour);
+  out_.Keep(p);
+  inner().SetPixel(x, y, colour);
 }
 
 void DrawLog::Sleep(int milliseconds) {
   WordAndNumber("pause", milliseconds);
-  inner_.Sleep(milliseconds);
+  inner().Sleep(milliseconds);
 }
 
 void DrawLog::SceneStarting(int scene) {
   WordAndNumber("scene", scene);
-  inner_.SceneStarting(scene);
+  inner().SceneStarting(scene);
 }
 
 void DrawLog::ShowEnded() {
-  out_.Commit(PutWord(out_.Reserve(kLongestLine), "end\n"));
-  inner_.ShowEnded();
+  out_.Keep(PutWord(out_.Reserve(kLongestLine), "end\n"));
+  inner().ShowEnded();
 }
 
 void DrawLog::ShowFaulted(FaultKind kind) {
@@ -131,8 +131,8 @@ void DrawLog::ShowFaulted(FaultKind kind) {
   std::memcpy(p, name, n);
   p += n;
   *p++ = '\n';
-  out_.Commit(p);
-  inner_.ShowFaulted(kind);
+  out_.Keep(p);
+  inner().ShowFaulted(kind);
 }
 
 }  // namespace curveshow

@@ -1,19 +1,19 @@
 // The draw-call log: one line per call the show makes on its surface, in
-// order, decimal numbers, single spaces, '\n' endings. DrawLog sits between
-// the show and any backend and forwards every call after logging it.
+// order, decimal numbers, single spaces, '\n' endings. DrawLog is a filter
+// in front of any surface: it logs each drawing call and milestone on its way.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <memory>
 
-#include "show/surface.h"
+#include "render/surface_filter.h"
 
 namespace curveshow {
 
 // Buffered text output for the log, written out in big blocks. Lines are put
 // together straight in the buffer: Reserve gives room at its end, and what
-// is put there counts once Commit is given the end of it.
+// is put there counts once Keep is given the end of it.
 class LogWriter {
  public:
   explicit LogWriter(std::FILE* out);
@@ -22,7 +22,7 @@ class LogWriter {
   LogWriter& operator=(const LogWriter&) = delete;
 
   char* Reserve(std::size_t bytes);
-  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  void Keep(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   bool Flush();  // false if writing failed at any point
 
  private:
@@ -32,19 +32,15 @@ class LogWriter {
   bool failed_ = false;
 };
 
-class DrawLog final : public Surface {
+class DrawLog final : public SurfaceFilter {
  public:
-  DrawLog(Surface& inner, LogWriter& writer) : inner_(inner), out_(writer) {}
+  DrawLog(Surface& inner, LogWriter& writer) : SurfaceFilter(inner), out_(writer) {}
 
   void Cls() override;
   void Line(int x0, int y0, int x1, int y1, Colour colour) override;
   void SetPixel(int x, int y, Colour colour) override;
-  float ScaleWidth() const override { return inner_.ScaleWidth(); }
-  float ScaleHeight() const override { return inner_.ScaleHeight(); }
-  bool DoEvents() override { return inner_.DoEvents(); }
   void Sleep(int milliseconds) override;
   void SceneStarting(int scene) override;
-  void SceneFinished(int scene) override { inner_.SceneFinished(scene); }
   void ShowEnded() override;
   void ShowFaulted(FaultKind kind) override;
 
@@ -52,7 +48,6 @@ class DrawLog final : public Surface {
   char* PutColour(char* p, Colour colour);
   void WordAndNumber(const char* word, int number);
 
-  Surface& inner_;
   LogWriter& out_;
   // A trace's segments chain: each starts where the last one ended, so its
   // start point's text is copied from the last line's end point.

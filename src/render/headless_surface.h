@@ -1,11 +1,10 @@
 // The headless backend: a real drawing surface with no window. It draws into
-// a canvas (when given one), never sleeps, and has no user to stop it; an
-// interrupt flag set from outside (a signal) takes the place of a click.
+// a canvas (when given one), never sleeps, and has no user to stop it; a
+// stop request from outside (a signal) takes the place of a click.
 #pragma once
 
-#include <csignal>
-
 #include "render/canvas.h"
+#include "show/stop_request.h"
 #include "show/surface.h"
 
 namespace curveshow {
@@ -14,8 +13,8 @@ class HeadlessSurface final : public Surface {
  public:
   // canvas may be null: the show then runs for its log alone. Its size, when
   // given, must be width x height.
-  HeadlessSurface(int width, int height, Canvas* canvas, const volatile std::sig_atomic_t* interrupted = nullptr)
-      : width_(width), height_(height), canvas_(canvas), interrupted_(interrupted) {}
+  HeadlessSurface(int width, int height, Canvas* canvas, const StopRequest* stop = nullptr)
+      : width_(width), height_(height), canvas_(canvas), stop_(stop) {}
 
   // Once that scene's loop has ended the canvas is left as it stands, so it
   // keeps the show's last picture rather than the closing clear.
@@ -35,14 +34,14 @@ class HeadlessSurface final : public Surface {
   }
   float ScaleWidth() const override { return static_cast<float>(width_); }
   float ScaleHeight() const override { return static_cast<float>(height_); }
-  bool DoEvents() override { return !(interrupted_ && *interrupted_); }
+  bool DoEvents() override { return !(stop_ && stop_->requested()); }
   void Sleep(int) override {}
 
  private:
   int width_;
   int height_;
   Canvas* canvas_;
-  const volatile std::sig_atomic_t* interrupted_;
+  const StopRequest* stop_;
   int hold_after_scene_ = 0;
 };
 

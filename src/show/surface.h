@@ -1,6 +1,7 @@
 // The drawing surface: everything the show draws, and all of its contact with
-// the machine, goes through this one small interface. Backends (headless,
-// SDL2, Win32) implement it; the show itself knows nothing else.
+// the machine, goes through this one small interface. The show's window
+// panes, the headless surface and the filters in front of them (the draw-call
+// log, recorders) implement it; the show itself knows nothing else.
 #pragma once
 
 #include "show/colour.h"

@@ -15,21 +15,21 @@
 #include "show/trig.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "show/bit_cast.h"
 #include "show/trig_lanes.h"
 
 namespace curveshow {
 namespace {
 
-std::int32_t HighWord(double x) { return static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(x) >> 32); }
+std::int32_t HighWord(double x) { return static_cast<std::int32_t>(BitCast<std::uint64_t>(x) >> 32); }
 
-std::uint32_t LowWord(double x) { return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(x)); }
+std::uint32_t LowWord(double x) { return static_cast<std::uint32_t>(BitCast<std::uint64_t>(x)); }
 
 double FromWords(std::int32_t high, std::uint32_t low) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | low);
+  return BitCast<double>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | low);
 }
 
 // sin(x + y) on [-pi/4, pi/4], y the tail of x; has_tail is false when y is 0.
@@ -69,7 +69,7 @@ double KernelCos(double x, double y) {
   std::uint64_t qx_bits = std::uint64_t{static_cast<std::uint32_t>(ix - 0x00200000)} << 32;
   if (ix > 0x3fe90000) qx_bits = 0x3fd2000000000000;  // 0.28125
   if (ix < 0x3FD33333) qx_bits = 0;
-  const double qx = std::bit_cast<double>(qx_bits);
+  const double qx = BitCast<double>(qx_bits);
   const double hz = 0.5 * z - qx;
   const double a = 1.0 - qx;
   return a - (hz - (z * r - x * y));
@@ -351,8 +351,8 @@ constexpr std::int32_t kInfinityHigh = 0x7ff00000;
 // guess: the same values a switch would give.
 double InQuadrant(double sin_y, double cos_y, std::uint32_t n) {
   const std::uint64_t odd = 0 - std::uint64_t{n & 1};
-  const std::uint64_t bits = (std::bit_cast<std::uint64_t>(cos_y) & odd) | (std::bit_cast<std::uint64_t>(sin_y) & ~odd);
-  return std::bit_cast<double>(bits ^ (std::uint64_t{n & 2} << 62));
+  const std::uint64_t bits = (BitCast<std::uint64_t>(cos_y) & odd) | (BitCast<std::uint64_t>(sin_y) & ~odd);
+  return BitCast<double>(bits ^ (std::uint64_t{n & 2} << 62));
 }
 
 }  // namespace
@@ -398,17 +398,17 @@ using trig_lanes::LaneInt32;
 using trig_lanes::LaneMask;
 using trig_lanes::Lanes;
 
-Lanes AbsLanes(Lanes v) { return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(v) & 0x7fffffffffffffff); }
+Lanes AbsLanes(Lanes v) { return BitCast<Lanes>(BitCast<LaneBits>(v) & 0x7fffffffffffffff); }
 
 Lanes Select(LaneMask mask, Lanes yes, Lanes no) {
-  const LaneBits m = std::bit_cast<LaneBits>(mask);
-  return std::bit_cast<Lanes>((std::bit_cast<LaneBits>(yes) & m) | (std::bit_cast<LaneBits>(no) & ~m));
+  const LaneBits m = BitCast<LaneBits>(mask);
+  return BitCast<Lanes>((BitCast<LaneBits>(yes) & m) | (BitCast<LaneBits>(no) & ~m));
 }
 
 // As InQuadrant, for each lane's n (any integer type's low bits will do).
 Lanes InQuadrantLanes(Lanes sin_y, Lanes cos_y, LaneBits n) {
-  const LaneMask odd = std::bit_cast<LaneMask>(LaneBits{0, 0} - (n & 1));
-  return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(Select(odd, cos_y, sin_y)) ^ ((n & 2) << 62));
+  const LaneMask odd = BitCast<LaneMask>(LaneBits{0, 0} - (n & 1));
+  return BitCast<Lanes>(BitCast<LaneBits>(Select(odd, cos_y, sin_y)) ^ ((n & 2) << 62));
 }
 
 }  // namespace
@@ -422,8 +422,8 @@ std::array<SinAndCos, 2> SinCos(double a, double b) {
   constexpr std::uint64_t kExponent = 0x7ff0000000000000;
   const trig_lanes::Constants& k = trig_lanes::kConstants;
   const Lanes x = {a, b};
-  const LaneBits sign = std::bit_cast<LaneBits>(x) & kSignBit;
-  const Lanes t = std::bit_cast<Lanes>(std::bit_cast<LaneBits>(x) & ~kSignBit);
+  const LaneBits sign = BitCast<LaneBits>(x) & kSignBit;
+  const Lanes t = BitCast<Lanes>(BitCast<LaneBits>(x) & ~kSignBit);
   // High words from 0x4002d97c to 0x413921fb, compared as doubles.
   LaneMask medium = (t >= k.medium_from) & (t < k.medium_to);
 
@@ -435,8 +435,8 @@ std::array<SinAndCos, 2> SinCos(double a, double b) {
   // RemPio2 goes a second round where more than 16 bits cancelled (|x|'s
   // exponent less y0's is over 16: |y0| under 2^(e - 16), e |x|'s exponent),
   // unless n is under 32 and |x| is not in n pi/2's high word.
-  const LaneBits exponent = std::bit_cast<LaneBits>(t) & kExponent;
-  LaneMask second = AbsLanes(y0) < std::bit_cast<Lanes>(exponent - (LaneBits{16, 16} << 52));
+  const LaneBits exponent = BitCast<LaneBits>(t) & kExponent;
+  LaneMask second = AbsLanes(y0) < BitCast<Lanes>(exponent - (LaneBits{16, 16} << 52));
   const auto one_round = [](double x, std::int32_t n) {
     return n >= 1 && n < 32 && (HighWord(x) & 0x7fffffff) != kNPiOver2High[n - 1];
   };
@@ -448,18 +448,18 @@ std::array<SinAndCos, 2> SinCos(double a, double b) {
     const Lanes w2 = fn * k.pio2_2t - ((r1 - r2) - w1);
     const Lanes y0_2 = r2 - w2;
     // A third round where over 49 bits cancelled: left to the lane alone.
-    medium &= ~(second & (AbsLanes(y0_2) < std::bit_cast<Lanes>(exponent - (LaneBits{49, 49} << 52))));
+    medium &= ~(second & (AbsLanes(y0_2) < BitCast<Lanes>(exponent - (LaneBits{49, 49} << 52))));
     r = Select(second, r2, r);
     w = Select(second, w2, w);
     y0 = Select(second, y0_2, y0);
   }
   Lanes y1 = (r - y0) - w;
   // A negative x reduces as -x does, with y and n negated.
-  y0 = std::bit_cast<Lanes>(std::bit_cast<LaneBits>(y0) ^ sign);
-  y1 = std::bit_cast<Lanes>(std::bit_cast<LaneBits>(y1) ^ sign);
+  y0 = BitCast<Lanes>(BitCast<LaneBits>(y0) ^ sign);
+  y1 = BitCast<Lanes>(BitCast<LaneBits>(y1) ^ sign);
   // n's low bits from the double: fn + 2^52 keeps the integer in its low bits.
   const LaneBits negative = LaneBits{0, 0} - (sign >> 63);
-  const LaneBits n_bits = ((std::bit_cast<LaneBits>(fn + k.two_52) ^ negative) - negative);
+  const LaneBits n_bits = ((BitCast<LaneBits>(fn + k.two_52) ^ negative) - negative);
 
   // KernelSin(y0, y1, true) and KernelCos(y0, y1), lane by lane.
   const Lanes ay = AbsLanes(y0);
@@ -469,7 +469,7 @@ std::array<SinAndCos, 2> SinCos(double a, double b) {
   const Lanes rs = k.s[1] + z * (k.s[2] + z * (k.s[3] + z * (k.s[4] + z * k.s[5])));
   const Lanes sin_y = Select(tiny, y0, y0 - ((z * (k.half * y1 - v * rs) - y1) - v * k.s[0]));
   const Lanes rc = z * (k.c[0] + z * (k.c[1] + z * (k.c[2] + z * (k.c[3] + z * (k.c[4] + z * k.c[5])))));
-  Lanes qx = std::bit_cast<Lanes>((std::bit_cast<LaneBits>(ay) & 0xffffffff00000000) - (LaneBits{1, 1} << 53));
+  Lanes qx = BitCast<Lanes>((BitCast<LaneBits>(ay) & 0xffffffff00000000) - (LaneBits{1, 1} << 53));
   qx = Select(ay >= k.qx_fixed_from, k.qx_fixed, qx);
   qx = Select(ay < k.qx_zero_below, Lanes{0, 0}, qx);
   const Lanes hz = k.half * z - qx;

@@ -1,12 +1,9 @@
 #include "show/trig_lanes.h"
 
-#include <bit>
-
 namespace curveshow::trig_lanes {
 namespace {
 
 constexpr Lanes Both(double v) { return Lanes{v, v}; }
-constexpr Lanes BothFromBits(std::uint64_t bits) { return Both(std::bit_cast<double>(bits)); }
 
 }  // namespace
 
@@ -19,11 +16,12 @@ extern const Constants kConstants = {
     .pio2_1t = Both(6.07710050650619224932e-11),   // 0x3DD0B461, 0x1A626331
     .pio2_2 = Both(6.07710050630396597660e-11),    // 0x3DD0B461, 0x1A600000
     .pio2_2t = Both(2.02226624879595063154e-21),   // 0x3BA3198A, 0x2E037073
-    .medium_from = BothFromBits(0x4002d97c00000000),
-    .medium_to = BothFromBits(0x413921fc00000000),
-    .tiny = BothFromBits(0x3e40000000000000),
-    .qx_fixed_from = BothFromBits(0x3fe9000100000000),
-    .qx_zero_below = BothFromBits(0x3FD3333300000000),
+    // Doubles whose high words are the thresholds and low words 0.
+    .medium_from = Both(0x1.2d97cp+1),    // 0x4002d97c
+    .medium_to = Both(0x1.921fcp+20),     // 0x413921fc
+    .tiny = Both(0x1p-27),                // 0x3e400000
+    .qx_fixed_from = Both(0x1.90001p-1),  // 0x3fe90001
+    .qx_zero_below = Both(0x1.33333p-2),  // 0x3FD33333
     .qx_fixed = Both(0.28125),
     .s = {Both(-1.66666666666666324348e-01), Both(8.33333333332248946124e-03), Both(-1.98412698298579493134e-04),
           Both(2.75573137070700676789e-06), Both(-2.50507602534068634195e-08), Both(1.58969099521155010221e-10)},

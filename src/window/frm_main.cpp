@@ -158,6 +158,9 @@ bool FrmMain::StepShows() {
 }
 
 FrameSource::Next FrmMain::Frame() {
+  // A stop from outside (a signal, a daemon) is no user input: it ends the
+  // show at once, even in a pause.
+  if (!ended_ && stop_ && stop_->requested()) Unload();
   if (ended_) return Ended();
   const Clock::time_point now = backend_.Now();
   last_look_ = now;
@@ -354,7 +357,6 @@ bool FrmMain::UpdateOverlay(Clock::time_point now) {
 void FrmMain::HandleEvents() {
   events_.clear();
   backend_.PollEvents(&events_);
-  if (stop_ && stop_->requested()) events_.push_back({WindowEvent::Kind::kClose});
   // A foreign window's input belongs to whoever made it (a screensaver
   // daemon decides itself when the show is over).
   const bool takes_input = backend_.OwnsWindow();

@@ -3,6 +3,8 @@
 // --record and fail at the one step they cannot take, before the show starts.
 #include "platform/ffmpeg_process.h"
 
+#include "show/stop_request.h"
+
 namespace curveshow {
 
 struct FfmpegProcess::State {
@@ -20,9 +22,9 @@ bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::stri
   return false;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t*, std::size_t, const volatile std::sig_atomic_t*) { return false; }
+bool FfmpegProcess::Send(const std::uint8_t*, std::size_t, const StopRequest*) { return false; }
 
-bool FfmpegProcess::Finish(const volatile std::sig_atomic_t*, std::string*) { return false; }
+bool FfmpegProcess::Complete(const StopRequest*, std::string*) { return false; }
 
 void FfmpegProcess::Abort() {}
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "show/stop_request.h"
+
 extern char** environ;
 
 namespace curveshow {
@@ -84,12 +86,17 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   // report, not end the program with its temporary file in place.
   std::signal(SIGPIPE, SIG_IGN);
   int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+  if (pipe(pipe_fds) != 0) {
     *error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);
     return false;
   }
-  // Bigger pipe, fewer trips between the two processes; the default also works.
+  // The program has one thread: nothing can start a process between the two.
+  for (int fd : pipe_fds) fcntl(fd, F_SETFD, FD_CLOEXEC);
+#ifdef F_SETPIPE_SZ
+  // Linux: a bigger pipe, fewer trips between the two processes; the default
+  // also works.
   fcntl(pipe_fds[1], F_SETPIPE_SZ, 1 << 20);
+#endif
   fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);  // our end only: ffmpeg reads as usual
   s.messages = std::tmpfile();
   const int child_in = HighCopy(pipe_fds[0]);
@@ -140,14 +147,14 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   return true;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volatile std::sig_atomic_t* interrupted) {
+bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const StopRequest* stop) {
   State& s = *state_;
   if (s.input < 0) return false;
   // The pipe does not block: an ffmpeg that stops reading must neither hang
   // the recording nor keep an interrupt from being answered at once.
   auto last_taken = std::chrono::steady_clock::now();
   while (size > 0) {
-    if (interrupted && *interrupted) return false;
+    if (stop && stop->requested()) return false;
     const ssize_t written = write(s.input, data, size);
     if (written > 0) {
       data += written;
@@ -179,7 +186,7 @@ bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const volat
   return true;
 }
 
-bool FfmpegProcess::Finish(const volatile std::sig_atomic_t* interrupted, std::string* error) {
+bool FfmpegProcess::Complete(const StopRequest* stop, std::string* error) {
   State& s = *state_;
   s.CloseInput();
   if (s.pid < 0) {
@@ -198,7 +205,7 @@ bool FfmpegProcess::Finish(const volatile std::sig_atomic_t* interrupted, std::s
       Abort();
       return false;
     }
-    if (interrupted && *interrupted) {
+    if (stop && stop->requested()) {
       Abort();
       error->clear();
       return false;

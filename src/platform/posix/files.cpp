@@ -33,6 +33,12 @@ std::FILE* StreamOf(int fd) {
 
 }  // namespace
 
+std::filesystem::path SystemPath(const std::string& path) { return path; }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
 // "x" (C11): the file must not exist yet.
 std::FILE* CreateNewFile(const std::string& path) {
   LetLimitsFailWrites();
@@ -55,9 +61,12 @@ std::FILE* CreateUnnamedFile(const std::string& folder) {
 bool NameFile(std::FILE* stream, const std::string& path, std::string* error) {
   const int fd = fileno(stream);
   // Linking by descriptor needs a privilege; through /proc it needs none.
+  // (Both ways are Linux's; elsewhere unnamed files are not made at all.)
   const auto link_to = [fd](const std::string& name) {
+#ifdef AT_EMPTY_PATH
     if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
+#endif
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   };
@@ -85,6 +94,48 @@ bool NameFile(std::FILE* stream, const std::string& path, std::string* error) {
   }
   *error = std::strerror(errno);
   return false;
+}
+
+std::string ReplaceRefusal(const std::string& path, std::size_t spare) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  errno = 0;
+  const long name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (name_max > 0 && name.size() + spare > static_cast<std::size_t>(name_max)) {
+    return std::string(std::strerror(ENAMETOOLONG)) + " (at most " + std::to_string(name_max - spare) +
+           " bytes here, to leave room for the temporary name it is written under)";
+  }
+  // A sticky folder (such as /tmp) lets only the file's owner, the folder's
+  // owner or root remove or replace a file in it.
+  struct stat dir, file;
+  if (stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 && lstat(path.c_str(), &file) == 0) {
+    const uid_t me = geteuid();
+    if (me != 0 && file.st_uid != me && dir.st_uid != me) {
+      return std::string(std::strerror(EPERM)) +
+             " (another user's file, in a folder where only a file's owner may "
+             "replace it)";
+    }
+  }
+  return {};
+}
+
+std::string Unwritable(std::FILE* stream) {
+  const int flags = fcntl(fileno(stream), F_GETFL);
+  if (flags < 0) return std::strerror(errno);
+  if ((flags & O_ACCMODE) == O_RDONLY) return std::strerror(EBADF);
+  return {};
+}
+
+void LetBrokenPipesFailWrites() { std::signal(SIGPIPE, SIG_IGN); }
+
+void HoldStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // open takes the lowest free descriptor, which is this one.
+    const int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) close(held);
+  }
 }
 
 void UseBinaryMode(std::FILE*) {}

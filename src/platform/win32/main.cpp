@@ -286,7 +286,17 @@ bool RunSecondCopy(DWORD* status) {
 }  // namespace
 }  // namespace curveshow
 
-int main(int argc, char** argv) {
+// wmain: the arguments as typed, in wide characters. main's would come in
+// the system's code page, in which a name outside it (日本.png on a Western
+// system) has already become question marks. The program takes them as
+// UTF-8.
+int wmain(int argc, wchar_t** wargv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(curveshow::Narrow(wargv[i]));
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  char** argv = pointers.data();
   if ((!curveshow::HasDestination(STD_OUTPUT_HANDLE) || !curveshow::HasDestination(STD_ERROR_HANDLE)) &&
       !curveshow::RunsAsScreensaver(argc, argv)) {
     DWORD status = curveshow::kExitFailure;

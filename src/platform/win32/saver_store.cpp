@@ -17,14 +17,6 @@ namespace {
 
 constexpr wchar_t kKey[] = L"Software\\curveshow";
 
-std::string Narrow(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, narrow.data(), length, nullptr, nullptr);
-  return narrow;
-}
-
 // A REG_SZ value; anything else, or nothing, is empty.
 std::optional<std::string> ReadString(const wchar_t* name) {
   DWORD bytes = 0;
@@ -48,19 +40,6 @@ std::optional<std::uint32_t> ReadNumber(const wchar_t* name) {
     return std::nullopt;
   }
   return value;
-}
-
-std::string Describe(LSTATUS status) {
-  wchar_t* text = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = length ? Narrow(std::wstring(text, length)) : "error " + std::to_string(status);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message;
 }
 
 // What the dialog is working on while it is open.
@@ -159,7 +138,7 @@ bool WriteSaverValues(const std::string& speed, const std::string& monitors, std
   HKEY key = nullptr;
   LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
   if (status != ERROR_SUCCESS) {
-    *error = "HKEY_CURRENT_USER\\Software\\curveshow: " + Describe(status);
+    *error = "HKEY_CURRENT_USER\\Software\\curveshow: " + SystemMessage(static_cast<unsigned long>(status));
     return false;
   }
   const auto set_string = [&](const wchar_t* name, const std::string& value) {
@@ -175,7 +154,7 @@ bool WriteSaverValues(const std::string& speed, const std::string& monitors, std
   }
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) {
-    *error = "HKEY_CURRENT_USER\\Software\\curveshow: " + Describe(status);
+    *error = "HKEY_CURRENT_USER\\Software\\curveshow: " + SystemMessage(static_cast<unsigned long>(status));
     return false;
   }
   return true;

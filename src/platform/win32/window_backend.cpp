@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "platform/backends.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/stop_event.h"
 #include "platform/win32/text.h"
 #include "window/desktop_layout.h"
 
@@ -33,19 +35,15 @@ constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIG
 // on or dim.
 constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
-std::string LastError() {
-  const DWORD code = GetLastError();
-  char* text = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length ? std::string(text, length) : "error " + std::to_string(code);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message;
+// Why the call just made failed, for the end of a message. Windows may set
+// no error code, whose text would read "Success" or "The operation
+// completed successfully".
+std::string Reason() {
+  const std::string reason = SystemMessage(GetLastError());
+  return reason.empty() ? std::string(" (no reason given)") : ": " + reason;
 }
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // Every monitor of the desktop, the primary one first, and one window over
 // all of them. Monitors left of or above the primary one have negative
@@ -114,7 +112,7 @@ class Win32Backend final : public WindowBackend {
     window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     window_class.lpszClassName = kWindowClass;
     if (!RegisterClassExW(&window_class)) {
-      *error = "cannot open a window: " + LastError();
+      *error = "cannot open a window: the show's window class was not registered" + Reason();
       return false;
     }
     class_registered_ = true;
@@ -127,6 +125,7 @@ class Win32Backend final : public WindowBackend {
     DWORD style = WS_POPUP;
     DWORD ex_style = WS_EX_TOOLWINDOW;  // a tool window has no task-bar button
     int x = 0, y = 0, width = 0, height = 0;
+    std::string what;  // the window being made, for a message should Windows make none
     if (preview_parent_) {
       // The settings dialog's little monitor: a child filling its inside.
       style = WS_CHILD | WS_VISIBLE;
@@ -135,17 +134,20 @@ class Win32Backend final : public WindowBackend {
       GetClientRect(preview_parent_, &inside);
       width = std::max<int>(inside.right, 1);
       height = std::max<int>(inside.bottom, 1);
+      what = "preview of " + SizeText(width, height) + " in window " + std::to_string(target_.id);
     } else if (settings.full_screen) {
       if (settings.monitors != Monitors::kOne) ex_style |= WS_EX_TOPMOST;  // over every monitor and task bar
       const RECT place = FullScreenPlace();
       if (place.right <= place.left) {
-        *error = "cannot find the monitor to play on: " + LastError();
+        *error = "cannot find the monitor to play on" + Reason();
         return false;
       }
       x = place.left;
       y = place.top;
       width = place.right - place.left;
       height = place.bottom - place.top;
+      what = "full-screen window of " + SizeText(width, height) + " at (" + std::to_string(x) + ", " +
+             std::to_string(y) + ")";
     } else {
       // An ordinary window whose inside is the size asked for; its frame is
       // fixed, since the drawing area keeps its size for the whole show.
@@ -156,6 +158,7 @@ class Win32Backend final : public WindowBackend {
       x = y = CW_USEDEFAULT;
       width = frame.right - frame.left;
       height = frame.bottom - frame.top;
+      what = "window of " + SizeText(std::max(settings.width, 1), std::max(settings.height, 1));
     }
 
     // A full-screen window is owned by a hidden one of ours: an owned
@@ -166,13 +169,17 @@ class Win32Backend final : public WindowBackend {
     if (settings.full_screen && !preview_parent_) {
       owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"curveshow", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                instance, nullptr);
+      if (!owner_) {
+        *error = "cannot open a window: Windows made no hidden window to own the " + what + Reason();
+        return false;
+      }
       parent = owner_;
     }
     const std::wstring caption = Widen(settings.caption);
     window_ = CreateWindowExW(ex_style, kWindowClass, caption.c_str(), style, x, y, width, height, parent, nullptr,
                               instance, this);
     if (!window_) {
-      *error = "cannot open a window: " + LastError();
+      *error = "cannot open a window: Windows made no " + what + Reason();
       return false;
     }
     dc_ = GetDC(window_);
@@ -242,11 +249,7 @@ class Win32Backend final : public WindowBackend {
   }
 
   void PollEvents(std::vector<WindowEvent>* events) override {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);  // WM_KEYDOWN into WM_CHAR for keys that make a character
-      DispatchMessageW(&message);
-    }
+    DispatchMessages();
     // Should a preview's parent go without its child hearing of it, or the
     // window go some other way, the show still ends rather than play to
     // nobody.
@@ -269,48 +272,79 @@ class Win32Backend final : public WindowBackend {
   // A preview's parent keeps its input and pointer.
   bool OwnsWindow() const override { return target_.kind == DrawTarget::Kind::kNewWindow; }
 
-  // Waits as the show asks between frames: for the time alone, or for the
-  // time or the next message, whichever comes first.
+  // The message loop: a frame whenever the show asks for one, and the
+  // messages that come in between dispatched as they come, so that the
+  // window answers at once (a settings dialog destroying a preview's parent
+  // waits for its child to answer). What they report is kept for the show's
+  // next PollEvents.
   void Run(FrameSource& source) override {
     for (;;) {
       const FrameSource::Next next = source.Frame();
       if (next.ended) return;
-      const auto left = next.at - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero()) continue;
-      if (next.on_events && window_) {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)),
-                                  QS_ALLINPUT);
-      } else {
-        Block(left);
-      }
+      WaitUntil(next.at, next.on_events);
     }
   }
 
  private:
-  // The default timer ticks every 15.6 ms, too coarse for frames of 16.7 ms.
-  // Messages that other programs send (a preview's parent destroying its
-  // children) are answered while waiting, so that they never wait for a
-  // pause to end; what they report is handled after it, like any input. A
-  // window that is gone has nothing left to wait for.
-  void Block(std::chrono::steady_clock::duration duration) {
-    if (duration <= std::chrono::steady_clock::duration::zero() || !window_) return;
-    if (timer_) {
-      LARGE_INTEGER due;
-      due.QuadPart =
-          -std::max<LONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count() / 100, 1);
-      if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-        DWORD woken;
-        while ((woken = MsgWaitForMultipleObjects(1, &timer_, FALSE, INFINITE, QS_SENDMESSAGE)) == WAIT_OBJECT_0 + 1) {
-          MSG message;
-          PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-          if (!window_) return;
-        }
-        if (woken == WAIT_OBJECT_0) return;
+  using Clock = std::chrono::steady_clock;
+
+  void DispatchMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);  // WM_KEYDOWN into WM_CHAR for keys that make a character
+      DispatchMessageW(&message);
+    }
+  }
+
+  // Sleeps on the timer and the message queue together until that time,
+  // dispatching messages meanwhile: with nothing arriving, one wake-up a
+  // frame. It returns sooner when a message brought news and the show asked
+  // to hear of it, and once when a stop is requested (a console's Ctrl-C),
+  // so that the show looks at the request rather than finish its wait.
+  void WaitUntil(Clock::time_point at, bool on_events) {
+    if (at <= Clock::now()) return;
+    HANDLE handles[2];
+    DWORD count = 0;
+    const bool timed = timer_ && ArmTimer(at - Clock::now());
+    if (timed) handles[count++] = timer_;
+    const DWORD stop_index = count;
+    const HANDLE stop = StopEvent();
+    if (stop && !stop_seen_) handles[count++] = stop;
+    for (;;) {
+      if (on_events && !events_.empty()) return;
+      const Clock::duration left = at - Clock::now();
+      if (left <= Clock::duration::zero()) return;
+      // Without a timer (it could not be had or set), the wait itself is
+      // timed, to the millisecond.
+      const DWORD timeout = timed ? INFINITE : Milliseconds(left);
+      const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      if (woken == WAIT_OBJECT_0 + count) {
+        DispatchMessages();
+      } else if (woken == WAIT_OBJECT_0 + stop_index && stop_index < count) {
+        stop_seen_ = true;
+        return;
+      } else if (woken == WAIT_FAILED) {
+        // Not to be expected; the time is still waited out, not spun away.
+        Sleep(Milliseconds(left));
+        return;
+      } else if (woken != WAIT_TIMEOUT) {
+        return;  // the timer
       }
     }
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
-    Sleep(static_cast<DWORD>(std::min<long long>(ms, 0x7fffffff)));
+  }
+
+  // Whole milliseconds, rounded up, short of INFINITE.
+  static DWORD Milliseconds(Clock::duration duration) {
+    return static_cast<DWORD>(
+        std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(duration).count(), INFINITE - 1));
+  }
+
+  // Sets the timer to go off that far ahead; false if it cannot be set.
+  bool ArmTimer(Clock::duration ahead) {
+    LARGE_INTEGER due;
+    // Negative: relative to now, in units of 100 ns, at least one of them.
+    due.QuadPart = -std::max<LONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(ahead).count() / 100, 1);
+    return SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) != 0;
   }
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -513,6 +547,7 @@ class Win32Backend final : public WindowBackend {
   int bitmap_height_ = 0;
   HANDLE timer_ = nullptr;
   bool coarse_timer_period_ = false;
+  bool stop_seen_ = false;  // a stop request has cut a wait short once already
   bool pointer_visible_ = true;
   std::vector<Rect> monitors_;  // with every monitor: each one's rectangle in the window
   POINT pointer_{0, 0};         // where the last move left the pointer, on the screen

@@ -6,46 +6,63 @@
 #include <SDL_syswm.h>
 #include <X11/extensions/dpms.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/backends.h"
+#include "platform/stop_signals.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/shared_image.h"
+#include "platform/x11/x_errors.h"
 #include "window/desktop_layout.h"
 
 namespace curveshow {
 namespace {
 
-// What the X server said went wrong, noted by handlers of our own: Xlib's
-// would print a report and end the program on the spot, before any of the
-// show's outputs are cleaned up. Xlib keeps one handler for the process, so
-// these are too.
-Window g_window = 0;          // the window we draw into
-bool g_window_gone = false;   // and it no longer exists
-bool g_disconnected = false;  // the connection to the server is gone
+// A server that accepts the connection and never answers would keep Xlib
+// waiting for ever: connecting is given this long, and a stop signal ends
+// the wait (and the program, whose outputs have no names yet) at once.
+constexpr unsigned kConnectSeconds = 10;
+char g_no_answer[256];
 
-int NoteXError(Display*, XErrorEvent* event) {
-  const bool about_ours = event->resourceid == g_window && g_window != 0;
-  if (about_ours && (event->error_code == BadWindow || event->error_code == BadDrawable)) g_window_gone = true;
-  return 0;
+extern "C" void OnConnectTimeout(int) {
+  if (write(STDERR_FILENO, g_no_answer, std::strlen(g_no_answer)) < 0) {
+    // nothing more can be said
+  }
+  _exit(1);
 }
 
-int NoteIOError(Display*) { return 0; }
+class ConnectDeadline {
+ public:
+  ConnectDeadline() : exit_on_stop_(0) {
+    const char* name = std::getenv("DISPLAY");
+    std::snprintf(g_no_answer, sizeof g_no_answer, "curveshow: the X display '%s' did not answer within %u seconds\n",
+                  name ? name : "", kConnectSeconds);
+    struct sigaction action {};
+    action.sa_handler = OnConnectTimeout;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &previous_);
+    alarm(kConnectSeconds);
+  }
+  ~ConnectDeadline() {
+    alarm(0);
+    sigaction(SIGALRM, &previous_, nullptr);
+  }
+  ConnectDeadline(const ConnectDeadline&) = delete;
+  ConnectDeadline& operator=(const ConnectDeadline&) = delete;
 
-// Called instead of exit(): the show then leaves by its usual road.
-void NoteDisconnected(Display*, void*) { g_disconnected = true; }
-
-void HandleXErrors(Display* display) {
-  XSetErrorHandler(NoteXError);
-  XSetIOErrorHandler(NoteIOError);
-  if (display) XSetIOErrorExitHandler(display, NoteDisconnected, nullptr);
-}
+ private:
+  ExitOnStop exit_on_stop_;
+  struct sigaction previous_ {};
+};
 
 class SdlBackend final : public WindowBackend {
  public:
@@ -53,7 +70,7 @@ class SdlBackend final : public WindowBackend {
   ~SdlBackend() override {
     // With the server gone, letting go of the window would wait for it
     // forever; the process ends soon anyway.
-    if (g_disconnected) {
+    if (XDisconnected()) {
       if (image_) image_->Abandon();
       return;
     }
@@ -64,19 +81,27 @@ class SdlBackend final : public WindowBackend {
   }
 
   bool Create(const WindowSettings& settings, std::string* error) override {
-    // The software path copies only the changed rectangles; the accelerated
-    // one uploads and draws the whole window every frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // These are the program's choices, whatever the environment says to
+    // SDL. The software path copies only the changed rectangles; the
+    // accelerated one uploads and draws the whole window every frame.
+    Hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Hint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL keeps the screen saver and the display's power saving off while a
     // window is open (and asks the session bus to inhibit them too); only
     // the show the user started may do that.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_display_awake ? "0" : "1");
+    Hint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, settings.keep_display_awake ? "0" : "1");
     // Signals are the program's to handle.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!InitVideo(error)) return false;
-    if (X11Available()) x_ = XOpenDisplay(nullptr);
-    HandleXErrors(x_);
+    Hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before SDL connects: it keeps the handler it finds, and puts it back
+    // when it quits, while errors about a window it lets go of may still
+    // be on their way.
+    NoteXErrors();
+    {
+      const ConnectDeadline deadline;
+      if (X11Available()) x_ = XOpenDisplay(nullptr);
+      if (!InitVideo(error)) return false;
+    }
+    NoteXErrors(x_);
     if (!OwnsWindow()) return AdoptForeignWindow(target_.id, error);
 
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -114,8 +139,9 @@ class SdlBackend final : public WindowBackend {
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
       Display* const display = info.info.x11.display;
       sdl_display_ = display;
-      HandleXErrors(display);
-      g_window = info.info.x11.window;
+      NoteXErrors(display);
+      x_window_ = info.info.x11.window;
+      WatchXWindow(x_window_);
       // Told when nothing of the window can be seen any more, and again
       // when something can, as raw X events.
       XWindowAttributes attributes;
@@ -195,7 +221,7 @@ class SdlBackend final : public WindowBackend {
 
   void PollEvents(std::vector<WindowEvent>* events) override {
     using Kind = WindowEvent::Kind;
-    if (g_disconnected) {
+    if (XDisconnected()) {
       events->push_back({Kind::kDisconnected});
       return;  // and SDL is not asked again: its display is dead
     }
@@ -217,7 +243,7 @@ class SdlBackend final : public WindowBackend {
           if (e.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = e.syswm.msg->msg.x11.event;
             if (x.type == VisibilityNotify) obscured_ = x.xvisibility.state == VisibilityFullyObscured;
-            if (x.type == DestroyNotify && x.xdestroywindow.window == g_window) g_window_gone = true;
+            if (x.type == DestroyNotify && x.xdestroywindow.window == x_window_) window_destroyed_ = true;
           }
           break;
         case SDL_MOUSEBUTTONUP: events->push_back({Kind::kClick}); break;
@@ -255,7 +281,7 @@ class SdlBackend final : public WindowBackend {
     }
     // A window destroyed under us: a daemon ending its hack does that, a
     // moment after its SIGTERM.
-    if (g_window_gone) events->push_back({Kind::kClose});
+    if (window_destroyed_ || XWindowGone()) events->push_back({Kind::kClose});
     const bool hidden = unmapped_ || obscured_ || DisplayOff();
     if (hidden != hidden_) {
       hidden_ = hidden;
@@ -296,7 +322,7 @@ class SdlBackend final : public WindowBackend {
     }
     std::string why;
     for (const char* driver : drivers) {
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      Hint(SDL_HINT_VIDEODRIVER, driver);
       if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         initialised_ = true;
         return true;
@@ -384,6 +410,8 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
+  static void Hint(const char* name, const char* value) { SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE); }
+
   static bool IsRedHigh32(const SDL_PixelFormat* f) {
     return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
   }
@@ -421,6 +449,8 @@ class SdlBackend final : public WindowBackend {
   bool display_off_ = false;
   std::chrono::steady_clock::time_point dpms_asked_{};
   Display* x_ = nullptr;  // our own connection, for what SDL does not tell
+  Window x_window_ = 0;   // the window SDL made or adopted
+  bool window_destroyed_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   bool surface_stale_ = false;          // surface_ no longer matches the window

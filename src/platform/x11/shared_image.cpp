@@ -8,16 +8,9 @@
 
 #include <algorithm>
 
+#include "platform/x11/x_errors.h"
+
 namespace curveshow {
-namespace {
-
-int g_x_error = 0;
-int NoteXError(Display*, XErrorEvent* event) {
-  g_x_error = event->error_code;
-  return 0;
-}
-
-}  // namespace
 
 std::unique_ptr<SharedImage> SharedImage::Make(Display* display, Window window, int width, int height) {
   XWindowAttributes attributes;
@@ -38,13 +31,10 @@ std::unique_ptr<SharedImage> SharedImage::Make(Display* display, Window window, 
   if (memory == reinterpret_cast<void*>(-1)) return nullptr;
   image->shm_.shmaddr = x->data = static_cast<char*>(memory);
   image->shm_.readOnly = False;
-  // A server that cannot reach our memory says so with an error, which
-  // would otherwise end the program.
+  // A server that cannot reach our memory says so with an error.
   XSync(display, False);
-  g_x_error = 0;
-  const auto previous = XSetErrorHandler(NoteXError);
-  const bool attached = XShmAttach(display, &image->shm_) && (XSync(display, False), g_x_error == 0);
-  XSetErrorHandler(previous);
+  TakeXError();
+  const bool attached = XShmAttach(display, &image->shm_) && (XSync(display, False), TakeXError() == 0);
   if (!attached) return nullptr;
   image->attached_ = true;
   image->gc_ = XCreateGC(display, window, 0, nullptr);

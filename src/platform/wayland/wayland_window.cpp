@@ -1,0 +1,201 @@
+// The toplevels: one per show window, made full screen or at a fixed size,
+// laid side by side in the picture at their outputs' scales; the frame
+// callbacks that say whether anything of them can be seen: a surface that
+// gets no callback for a while cannot be seen, and says so (kHidden) until
+// one comes (kShown).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/wayland/wayland_backend.h"
+
+namespace curveshow {
+namespace {
+
+// A surface that asked for a frame this long ago and got none is not shown.
+constexpr std::chrono::milliseconds kNoFrameMeansHidden{500};
+
+}  // namespace
+
+void WaylandBackend::MakeWindow(Output* target) {
+  auto w = std::make_unique<Window>();
+  w->owner = this;
+  w->target = target;
+  w->surface = wl_compositor_create_surface(compositor_);
+  wl_surface_add_listener(w->surface, &kSurfaceListener, w.get());
+  if (fractional_manager_ && viewporter_) {
+    w->viewport = wp_viewporter_get_viewport(viewporter_, w->surface);
+    w->fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractional_manager_, w->surface);
+    wp_fractional_scale_v1_add_listener(w->fractional, &kFractionalListener, w.get());
+  }
+  w->xdg = xdg_wm_base_get_xdg_surface(wm_base_, w->surface);
+  xdg_surface_add_listener(w->xdg, &kXdgSurfaceListener, w.get());
+  w->toplevel = xdg_surface_get_toplevel(w->xdg);
+  xdg_toplevel_add_listener(w->toplevel, &kToplevelListener, w.get());
+  xdg_toplevel_set_title(w->toplevel, settings_.caption);
+  xdg_toplevel_set_app_id(w->toplevel, "curveshow");
+  if (settings_.full_screen) {
+    xdg_toplevel_set_fullscreen(w->toplevel, target ? target->output : nullptr);
+  } else {
+    // A fixed size: tiling compositors float such windows rather than stretch them over a tile.
+    const int scale = GuessScale(*w);
+    const int lw = std::max(1, settings_.width / scale), lh = std::max(1, settings_.height / scale);
+    xdg_toplevel_set_min_size(w->toplevel, lw, lh);
+    xdg_toplevel_set_max_size(w->toplevel, lw, lh);
+  }
+  if (settings_.keep_display_awake && idle_manager_) {
+    w->inhibitor = zwp_idle_inhibit_manager_v1_create_inhibitor(idle_manager_, w->surface);
+  }
+  wl_surface_commit(w->surface);
+  windows_.push_back(std::move(w));
+}
+
+void WaylandBackend::DestroyWindow(Window& w) {
+  if (w.frame) wl_callback_destroy(w.frame);
+  DropBuffers(w);
+  if (w.inhibitor) zwp_idle_inhibitor_v1_destroy(w.inhibitor);
+  if (w.fractional) wp_fractional_scale_v1_destroy(w.fractional);
+  if (w.viewport) wp_viewport_destroy(w.viewport);
+  if (w.toplevel) xdg_toplevel_destroy(w.toplevel);
+  if (w.xdg) xdg_surface_destroy(w.xdg);
+  if (w.surface) wl_surface_destroy(w.surface);
+}
+
+std::vector<Rect> WaylandBackend::Monitors() const {
+  std::vector<Rect> monitors;
+  for (const auto& w : windows_) monitors.push_back(w->place);
+  return monitors;
+}
+
+// The integer scale of the output the surface is on: the largest of those
+// it entered, else that of the output it was put on, else of the only one.
+int WaylandBackend::GuessScale(const Window& w) const {
+  int scale = 0;
+  for (const Output* o : w.entered) scale = std::max(scale, o->scale);
+  if (scale == 0 && w.target) scale = w.target->scale;
+  if (scale == 0 && outputs_.size() == 1) scale = outputs_[0]->scale;
+  return std::max(scale, 1);
+}
+
+// Each surface's size in pixels, and where it lies in the picture: side by
+// side, in the order the outputs came.
+void WaylandBackend::ApplySizes(bool report) {
+  int x = 0, height = 0;
+  bool changed = false;
+  for (auto& w : windows_) {
+    int lw = w->logical_width, lh = w->logical_height;
+    const int scale = GuessScale(*w);
+    if (lw <= 0 || lh <= 0) {
+      if (!settings_.full_screen) {
+        lw = std::max(1, settings_.width / scale);
+        lh = std::max(1, settings_.height / scale);
+      } else {
+        const Output* o = w->target ? w->target : !outputs_.empty() ? outputs_[0].get() : nullptr;
+        lw = o && o->mode_width > 0 ? o->mode_width / o->scale : 640;
+        lh = o && o->mode_height > 0 ? o->mode_height / o->scale : 480;
+      }
+      w->logical_width = lw;
+      w->logical_height = lh;
+    }
+    int pw = lw * scale, ph = lh * scale;
+    if (w->scale120 > 0 && w->viewport) {
+      pw = static_cast<int>(std::lround(lw * w->scale120 / 120.0));
+      ph = static_cast<int>(std::lround(lh * w->scale120 / 120.0));
+    }
+    const Rect place = Rect::At(x, 0, pw, ph);
+    changed |= place != w->place;
+    w->place = place;
+    x += pw;
+    height = std::max(height, ph);
+  }
+  changed |= x != drawing_width_ || height != drawing_height_;
+  drawing_width_ = x;
+  drawing_height_ = height;
+  if (changed && report) {
+    events_.push_back({WindowEvent::Kind::kResized});
+    events_.push_back({WindowEvent::Kind::kExposed});
+  }
+}
+
+// Hidden once every surface has waited too long for its frame; shown
+// again by the first frame called back.
+void WaylandBackend::NoteHidden() {
+  if (hidden_ || windows_.empty() || lost_) return;
+  const Clock::time_point now = Clock::now();
+  for (const auto& w : windows_) {
+    if (!w->frame || now - w->frame_asked < kNoFrameMeansHidden) return;
+  }
+  hidden_ = true;
+  events_.push_back({WindowEvent::Kind::kHidden});
+}
+
+void WaylandBackend::FrameDone(Window& w) {
+  wl_callback_destroy(w.frame);
+  w.frame = nullptr;
+  if (hidden_) {
+    hidden_ = false;
+    events_.push_back({WindowEvent::Kind::kShown});
+  }
+}
+
+void WaylandBackend::Configured(Window& w, std::uint32_t serial) {
+  xdg_surface_ack_configure(w.xdg, serial);
+  w.configured = true;
+  if (w.pending_width > 0 && w.pending_height > 0) {
+    w.logical_width = w.pending_width;
+    w.logical_height = w.pending_height;
+  }
+  if (w.activated && !w.pending_activated) events_.push_back({WindowEvent::Kind::kDeactivated});
+  w.activated = w.pending_activated;
+  if (shown_) ApplySizes(true);
+}
+
+const wl_surface_listener WaylandBackend::kSurfaceListener = {
+    [](void* data, wl_surface*, wl_output* output) {
+      auto* w = static_cast<Window*>(data);
+      for (auto& o : w->owner->outputs_) {
+        if (o->output == output && std::find(w->entered.begin(), w->entered.end(), o.get()) == w->entered.end()) {
+          w->entered.push_back(o.get());
+        }
+      }
+      if (w->owner->shown_) w->owner->ApplySizes(true);
+    },
+    [](void* data, wl_surface*, wl_output* output) {
+      auto* w = static_cast<Window*>(data);
+      std::erase_if(w->entered, [output](const Output* o) { return o->output == output; });
+      if (w->owner->shown_ && !w->entered.empty()) w->owner->ApplySizes(true);
+    }};
+
+const wp_fractional_scale_v1_listener WaylandBackend::kFractionalListener = {
+    [](void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+      auto* w = static_cast<Window*>(data);
+      w->scale120 = static_cast<int>(scale);
+      if (w->owner->shown_) w->owner->ApplySizes(true);
+    }};
+
+const xdg_surface_listener WaylandBackend::kXdgSurfaceListener = {[](void* data, xdg_surface*, std::uint32_t serial) {
+  auto* w = static_cast<Window*>(data);
+  w->owner->Configured(*w, serial);
+}};
+
+const xdg_toplevel_listener WaylandBackend::kToplevelListener = {
+    [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states) {
+      auto* w = static_cast<Window*>(data);
+      w->pending_width = width;
+      w->pending_height = height;
+      w->pending_activated = false;
+      const auto* state = static_cast<const std::uint32_t*>(states->data);
+      for (std::size_t i = 0; i < states->size / sizeof *state; ++i) {
+        if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) w->pending_activated = true;
+      }
+    },
+    [](void* data, xdg_toplevel*) {
+      static_cast<Window*>(data)->owner->events_.push_back({WindowEvent::Kind::kClose});
+    },
+    [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {}, [](void*, xdg_toplevel*, wl_array*) {}};
+
+const wl_callback_listener WaylandBackend::kFrameListener = {[](void* data, wl_callback*, std::uint32_t) {
+  auto* w = static_cast<Window*>(data);
+  w->owner->FrameDone(*w);
+}};
+
+}  // namespace curveshow

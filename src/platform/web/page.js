@@ -1,0 +1,325 @@
+// The page around the show: its settings from the address, the prompt, full
+// screen, the canvas at the screen's device pixels, and the browser's loop,
+// which calls the show a frame at a time. The show itself, its pace and what
+// ends it are the module's, as on the desktop; the window backend in
+// src/platform/web/ talks to this page through Module.page.
+'use strict';
+
+(async () => {
+  const body = document.body;
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('show');
+  const prompt = document.getElementById('prompt');
+  const context = canvas.getContext('2d', { alpha: false });
+
+  const setState = (state) => { body.dataset.state = state; };
+
+  // --- What the backend asks of the page -----------------------------------
+  const events = [];  // window events waiting for the backend, as kinds
+  // The window system's news: the show hears of it at the next frame.
+  const Post = (kind) => {
+    events.push(kind);
+    dueAt = 0;
+  };
+  const kEvent = { click: 0, key: 1, close: 2, hidden: 3, shown: 4 };
+  let image = null;  // an ImageData over the module's picture memory
+  let wakeLock = null;
+  let wantAwake = false;
+  let running = 0;  // the backend whose show the loop plays
+  let dueAt = 0;  // its next call, in performance.now() time
+
+  const page = {
+    // The drawing area in device pixels.
+    width: () => canvas.width,
+    height: () => canvas.height,
+    takeEvent: () => (events.length ? events.shift() : -1),
+    // Puts rectangles [x, y, w, h]... of the RGBA picture at `at` on the canvas.
+    present(at, width, height, rects, count) {
+      const bytes = width * height * 4;
+      if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== at ||
+          image.width !== width || image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, bytes), width, height);
+      }
+      const r = module.HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
+      window.curveshowPresents = (window.curveshowPresents || 0) + 1;  // for the tests
+      for (let i = 0; i < count; ++i) {
+        context.putImageData(image, 0, 0, r[4 * i], r[4 * i + 1], r[4 * i + 2], r[4 * i + 3]);
+      }
+    },
+    showPointer(visible) { body.classList.toggle('no-pointer', !visible); },
+    refreshRate: () => refreshHz,
+    // The browser's loop plays the show whose backend is at `backend`.
+    run(backend) {
+      running = backend;
+      dueAt = 0;
+      Animate();
+    },
+    halt() { running = 0; },
+    // The Screen Wake Lock while the plain show plays; where the browser has
+    // none, or refuses it, the show plays on all the same.
+    keepAwake(on) {
+      wantAwake = on;
+      if (on) TakeWakeLock();
+      else if (wakeLock) {
+        wakeLock.release().catch(() => {});
+        wakeLock = null;
+      }
+    },
+  };
+  function TakeWakeLock() {
+    if (!wantAwake || wakeLock || document.hidden || !navigator.wakeLock) return;
+    Promise.resolve().then(() => navigator.wakeLock.request('screen')).then((lock) => {
+      if (!wantAwake) {
+        lock.release().catch(() => {});
+        return;
+      }
+      wakeLock = lock;
+      lock.addEventListener('release', () => { if (wakeLock === lock) wakeLock = null; });
+    }).catch(() => {});
+  }
+
+  // The display's rate, from the time between animation frames (the median
+  // of the last few): the show's frames come at that rate, whatever it is.
+  // One loop of animation frames measures it and plays the show; it stops
+  // when it has nothing to do, and a show or a new measure starts it again.
+  let refreshHz = 0;
+  const gaps = [];
+  let lastFrame = 0;
+  let animating = false;
+  function Animate() {
+    if (animating) return;
+    animating = true;
+    lastFrame = 0;
+    requestAnimationFrame(Loop);
+  }
+  function Loop(now) {
+    if (lastFrame) {
+      gaps.push(now - lastFrame);
+      if (gaps.length > 31) gaps.shift();
+      if (gaps.length >= 7) {
+        const sorted = [...gaps].sort((a, b) => a - b);
+        refreshHz = 1000 / sorted[sorted.length >> 1];
+      }
+    }
+    lastFrame = now;
+    if (running) Tick(now);
+    animating = Boolean(running) || gaps.length < 7;
+    if (animating) requestAnimationFrame(Loop);
+  }
+  Animate();
+  const Measured = () => new Promise((resolve) => {
+    const check = () => (refreshHz || document.hidden ? resolve() : setTimeout(check, 20));
+    check();
+  });
+
+  const module = await CurveShow({ page });
+  const Text = (pointer) => module.UTF8ToString(pointer);
+
+  // --- Settings ---------------------------------------------------------------
+  const entries = [];
+  for (const [name, value] of new URLSearchParams(location.search)) {
+    entries.push(value === '' ? name : `${name}=${value}`);
+  }
+  const show = WithArguments(entries, (argc, argv) => module._curveshow_page_new(argc, argv));
+  const problem = Text(module._curveshow_page_problem(show));
+  if (problem) {
+    document.getElementById('message').textContent = problem;
+    document.getElementById('accepted').textContent = Text(module._curveshow_page_help());
+    document.getElementById('problem').hidden = false;
+    stage.hidden = true;
+    setState('error');
+    return;
+  }
+  const autoplay = module._curveshow_page_autoplay(show) !== 0;
+  const fixed = { width: module._curveshow_page_width(show), height: module._curveshow_page_height(show) };
+  if (fixed.width) {
+    stage.classList.remove('fill');
+    canvas.style.width = `${fixed.width}px`;
+    canvas.style.height = `${fixed.height}px`;
+  }
+
+  // Strings into the module's memory for one call, as argc and argv.
+  function WithArguments(args, call) {
+    const encoder = new TextEncoder();
+    const argv = module._malloc(4 * (args.length + 1));
+    const pointers = args.map((arg) => {
+      const bytes = encoder.encode(arg);
+      const at = module._malloc(bytes.length + 1);
+      module.HEAPU8.set(bytes, at);
+      module.HEAPU8[at + bytes.length] = 0;
+      return at;
+    });
+    module.HEAPU32.set([...pointers, 0], argv >> 2);
+    try {
+      return call(args.length, argv);
+    } finally {
+      pointers.forEach((at) => module._free(at));
+      module._free(argv);
+    }
+  }
+
+  // --- The canvas at device pixels --------------------------------------------
+  // The browser's own count of device pixels where it gives one (exact at
+  // fractional scales); else the CSS size times devicePixelRatio.
+  let playing = false;
+  let starting = false;  // full screen is coming, and the show after it
+  function SetCanvasSize(width, height) {
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    image = null;
+    // A new size is a new show, as the hack starts again in a resized window.
+    if (playing) {
+      module._curveshow_page_stop(show);
+      Start();
+    }
+  }
+  const observer = new ResizeObserver(([entry]) => {
+    const css = entry.contentBoxSize[0];
+    const width = css.inlineSize * devicePixelRatio;
+    const height = css.blockSize * devicePixelRatio;
+    // The browser's count is the pixels the canvas really covers; one that
+    // disagrees with the ratio by more than rounding (a browser emulating
+    // another scale) is not taken.
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+      SetCanvasSize(box.inlineSize, box.blockSize);
+    } else {
+      SetCanvasSize(Math.round(width), Math.round(height));
+    }
+  });
+  try {
+    observer.observe(canvas, { box: 'device-pixel-content-box' });
+  } catch (error) {
+    observer.observe(canvas);
+  }
+
+  // --- Prompt, start, end -------------------------------------------------------
+  const frameMs = [];  // main-thread time of each frame's work, for the benchmark
+  window.curveshowFrameMs = frameMs;
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  let heldPicture = false;
+
+  function ShowPrompt() {
+    playing = false;
+    heldPicture = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    prompt.hidden = false;
+    setState('prompt');
+  }
+
+  function Clear() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  }
+
+  function Start() {
+    events.length = 0;  // what the last show left unheard is not this one's
+    if (module._curveshow_page_start(show) !== 0) return Failed();
+    playing = true;
+    prompt.hidden = true;
+    setState('playing');
+  }
+
+  // A show that cannot start, or that faulted: what went wrong, in place
+  // of the show.
+  function Failed() {
+    playing = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    document.getElementById('message').textContent = Text(module._curveshow_page_problem(show));
+    document.getElementById('settings').hidden = true;
+    document.getElementById('problem').hidden = false;
+    stage.hidden = true;
+    setState('error');
+  }
+
+  // The browser's loop: once a display frame, the show's frame when it is
+  // due. The time it takes is kept for the benchmark.
+  function Tick(now) {
+    if (now + 1 >= dueAt) {
+      const started = performance.now();
+      const wait = module._curveshow_web_frame(running);
+      frameMs.push(performance.now() - started);
+      if (frameMs.length > 1 << 17) frameMs.splice(0, 1 << 16);  // a looping show plays for days
+      if (wait < 0) {
+        running = 0;
+        return Ended(module._curveshow_page_outcome(show));
+      }
+      dueAt = started + wait;
+    }
+  }
+
+  // The show is over: on its last scene's picture (held, full screen as it
+  // was, until a click or a key), or by itself after its closing clear, or
+  // by its user, after which the page clears; then the prompt again.
+  function Ended(outcome) {
+    playing = false;
+    module._curveshow_page_stop(show);
+    if (outcome === 3) return Failed();
+    if (outcome === 1) {
+      heldPicture = true;
+      setState('held');
+      return;
+    }
+    if (outcome === 2) Clear();
+    ShowPrompt();
+  }
+
+  // The user's gesture: full screen (which only a gesture may ask for),
+  // then the show at the size full screen gives. Where full screen is
+  // refused the show plays in the page.
+  function Begin() {
+    if (autoplay || !stage.requestFullscreen) return Start();
+    starting = true;
+    stage.requestFullscreen().catch(() => {}).then(() => {
+      starting = false;
+      Start();
+    });
+  }
+
+  // A key that produces a character, as the desktop window takes it:
+  // printable characters, Enter, Escape, Backspace, Tab, Ctrl with a letter.
+  function IsCharacterKey(event) {
+    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) return true;
+    if (event.altKey || event.metaKey) return false;
+    return event.key.length === 1 || ['Enter', 'Escape', 'Backspace', 'Tab'].includes(event.key);
+  }
+
+  addEventListener('click', (event) => {
+    if (body.dataset.state === 'error' || starting) return;
+    event.preventDefault();
+    if (playing) Post(kEvent.click);
+    else if (heldPicture) { Clear(); ShowPrompt(); }
+    else Begin();
+  });
+  addEventListener('keydown', (event) => {
+    if (body.dataset.state === 'error' || starting || !IsCharacterKey(event)) return;
+    event.preventDefault();
+    if (playing) Post(kEvent.key);
+    else if (heldPicture) { Clear(); ShowPrompt(); }
+    else Begin();
+  });
+  // Escape leaves full screen before the page sees the key: leaving it is
+  // the window closing.
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement || autoplay) return;
+    if (playing) Post(kEvent.close);
+    else if (heldPicture) {
+      Clear();
+      ShowPrompt();
+    }
+  });
+  // A hidden tab is a covered window: nothing is drawn, the show keeps its
+  // place in time, and the wake lock, which the browser lets go, is taken
+  // again when the tab is seen.
+  document.addEventListener('visibilitychange', () => {
+    Post(document.hidden ? kEvent.hidden : kEvent.shown);
+    if (!document.hidden) TakeWakeLock();
+  });
+
+  await Measured();
+  if (autoplay && !reducedMotion.matches) Start();
+  else ShowPrompt();
+})();

@@ -1,0 +1,159 @@
+// The show's window in a web page: a canvas at the screen's device pixels.
+// The page (page.js, as Module.page) owns the canvas, its size, its input and
+// the browser's loop; this backend lends the show a picture in the module's
+// memory, turns the changed areas into the canvas's RGBA bytes and hands
+// them over, and takes the page's events as the window's. Its loop is the
+// browser's: Run hands the show to the page's requestAnimationFrame loop,
+// which calls curveshow_web_frame once a display frame until the show is
+// over, and Run returns at once (a page cannot wait).
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/backends.h"
+
+namespace curveshow {
+namespace {
+
+// clang-format off
+EM_JS(int, PageWidth, (), { return Module['page'].width(); });
+EM_JS(int, PageHeight, (), { return Module['page'].height(); });
+EM_JS(double, PageRefreshRate, (), { return Module['page'].refreshRate(); });
+EM_JS(int, PageTakeEvent, (), { return Module['page'].takeEvent(); });
+EM_JS(void, PagePresent, (const std::uint32_t* rgba, int width, int height, const int* rects, int count), {
+  Module['page'].present(rgba, width, height, rects, count);
+});
+EM_JS(void, PageShowPointer, (int visible), { Module['page'].showPointer(visible !== 0); });
+EM_JS(void, PageKeepAwake, (int on), { Module['page'].keepAwake(on !== 0); });
+EM_JS(void, PageRun, (void* backend), { Module['page'].run(backend); });
+EM_JS(void, PageHalt, (), { Module['page'].halt(); });
+// clang-format on
+
+// The page's events, numbered as page.js numbers them.
+constexpr WindowEvent::Kind kPageEvents[] = {
+    WindowEvent::Kind::kClick,     // a click on the page
+    WindowEvent::Kind::kKeyPress,  // a key that produces a character
+    WindowEvent::Kind::kClose,     // full screen left (Escape, or the browser's own way out)
+    WindowEvent::Kind::kHidden,    // the tab is hidden
+    WindowEvent::Kind::kShown,     // and seen again
+};
+
+class WebBackend final : public WindowBackend {
+ public:
+  ~WebBackend() override {
+    if (running_) PageHalt();
+    if (awake_) PageKeepAwake(0);
+  }
+
+  bool Create(const WindowSettings& settings, std::string*) override {
+    keep_awake_ = settings.keep_display_awake;
+    return true;
+  }
+
+  // The canvas's size is the page's, fixed for the life of this window: the
+  // page starts a new show at a new size.
+  void Show() override {
+    width_ = std::max(1, PageWidth());
+    height_ = std::max(1, PageHeight());
+    const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    image_.assign(pixels, 0);
+    rgba_.assign(pixels, 0xff000000u);  // opaque black
+    if (keep_awake_) {
+      awake_ = true;
+      PageKeepAwake(1);
+    }
+  }
+
+  void DrawingSize(int* width, int* height) const override {
+    *width = width_;
+    *height = height_;
+  }
+
+  void ShowPointer(bool visible) override { PageShowPointer(visible ? 1 : 0); }
+
+  WindowImage Image() override { return {image_.data(), width_, height_, width_}; }
+
+  // The canvas takes bytes R, G, B, A, which WebAssembly's little-endian
+  // words hold as 0xAABBGGRR; the picture's pixels are 0x00RRGGBB.
+  void Present(std::span<const Rect> areas) override {
+    rects_.clear();
+    for (const Rect& a : areas) {
+      for (int y = a.top; y < a.bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        const std::uint32_t* src = image_.data() + row;
+        std::uint32_t* dst = rgba_.data() + row;
+        // Two pixels at a time in a 64-bit word, where most frames' time goes.
+        int x = a.left;
+        for (; x + 1 < a.right; x += 2) {
+          std::uint64_t p;
+          std::memcpy(&p, src + x, sizeof p);
+          p = 0xff000000ff000000u | (p & 0x0000ff000000ff00u) | (p >> 16 & 0x000000ff000000ffu) |
+              (p & 0x000000ff000000ffu) << 16;
+          std::memcpy(dst + x, &p, sizeof p);
+        }
+        if (x < a.right) {
+          const std::uint32_t p = src[x];
+          dst[x] = 0xff000000u | (p & 0x0000ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+        }
+      }
+      rects_.insert(rects_.end(), {a.left, a.top, a.width(), a.height()});
+    }
+    if (!rects_.empty()) {
+      PagePresent(rgba_.data(), width_, height_, rects_.data(), static_cast<int>(rects_.size() / 4));
+    }
+  }
+
+  void PollEvents(std::vector<WindowEvent>* events) override {
+    for (int kind; (kind = PageTakeEvent()) >= 0;) {
+      if (kind < static_cast<int>(std::size(kPageEvents))) events->push_back({kPageEvents[kind]});
+    }
+  }
+
+  // As the page measured it between animation frames.
+  double RefreshRate() const override { return PageRefreshRate(); }
+
+  void Run(FrameSource& source) override {
+    source_ = &source;
+    running_ = true;
+    PageRun(this);
+  }
+
+  // One call of the page's loop: the show's frame, and how many
+  // milliseconds until it wants the next (negative: it is over).
+  double Frame() {
+    const FrameSource::Next next = source_->Frame();
+    if (next.ended) {
+      running_ = false;
+      if (awake_) PageKeepAwake(0);
+      awake_ = false;
+      return -1;
+    }
+    return std::max(0.0, std::chrono::duration<double, std::milli>(next.at - Now()).count());
+  }
+
+ private:
+  bool keep_awake_ = false;
+  bool awake_ = false;
+  bool running_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> image_;
+  std::vector<std::uint32_t> rgba_;
+  std::vector<int> rects_;
+  FrameSource* source_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+
+}  // namespace curveshow
+
+// The page's loop calls this once a display frame while the show plays.
+extern "C" EMSCRIPTEN_KEEPALIVE double curveshow_web_frame(void* backend) {
+  return static_cast<curveshow::WebBackend*>(backend)->Frame();
+}

@@ -1,0 +1,303 @@
+// The web page in Debian's Chromium, headless, driven by playwright-core,
+// the site served on 127.0.0.1 from build-web/site: its pixels against the
+// native program's pictures, what ends a show and what does not, a hidden
+// tab, a bad setting, and the wake lock.
+// Usage: node page_test.mjs NATIVE_PROGRAM SITE_DIR
+import { execFileSync } from 'node:child_process';
+import * as fs from 'node:fs';
+import * as http from 'node:http';
+import * as os from 'node:os';
+import * as path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const [native, site] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'curveshow-web-'));
+let passed = 0;
+let failed = 0;
+const check = (ok, what) => {
+  if (ok) passed++;
+  else {
+    failed++;
+    console.log(`FAIL: ${what}`);
+  }
+};
+
+// The site as a static host serves it.
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((request, response) => {
+  const name = new URL(request.url, 'http://host').pathname.replace(/\/$/, '/index.html');
+  fs.readFile(path.join(site, path.normalize(name)), (error, bytes) => {
+    response.writeHead(error ? 404 : 200, { 'content-type': kTypes[path.extname(name)] || 'text/plain' });
+    response.end(error ? '' : bytes);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const site_url = `http://127.0.0.1:${server.address().port}/`;
+
+// Chromium as Debian ships it, with a profile of its own and nothing
+// fetched from anywhere; device scale factor as asked.
+const profiles = [];
+async function Browser(scale) {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  profiles.push(profile);
+  return chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+    viewport: { width: 800, height: 600 },
+    deviceScaleFactor: scale,
+  });
+}
+
+async function Open(browser, query, { init } = {}) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => check(false, `${query}: page error: ${error.message}`));
+  if (init) await page.addInitScript(init);
+  await page.goto(site_url + query);
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading');
+  return page;
+}
+const State = (page) => page.evaluate(() => document.body.dataset.state);
+const WaitState = (page, states, timeout = 60000) =>
+  page.waitForFunction((s) => s.includes(document.body.dataset.state), states, { timeout }).then(() => true, () => false);
+
+// The canvas's pixels as R, G, B bytes.
+async function CanvasRgb(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  const rgba = Buffer.from(base64, 'base64');
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return { width, height, rgb };
+}
+
+// The native program's picture after that scene, as R, G, B bytes.
+function NativeRgb(width, height, scene) {
+  const png = path.join(work, `native-${width}x${height}-${scene}.png`);
+  execFileSync(native, ['--headless', '--size', `${width}x${height}`, '--until-scene', `${scene}`, '--png', png]);
+  return execFileSync('convert', [png, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 30 });
+}
+
+function Differing(a, b) {
+  let count = 0;
+  for (let i = 0; i < a.length; i += 3) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) count++;
+  }
+  return count;
+}
+
+// --- The same pixels as the native program ------------------------------------
+// At device scale 1 and 2 the canvas has the drawing area's device pixels,
+// and scene 13's picture is the native one, pixel for pixel; and at an odd
+// size, whose areas end in odd columns.
+// The first is started by a click, full screen, as a visitor starts it.
+for (const [scale, width, height, autoplay] of [[1, 640, 480, ''], [2, 640, 480, '&autoplay'], [1, 97, 151, '&autoplay']]) {
+  const browser = await Browser(scale);
+  const page = await Open(browser, `?size=${width}x${height}&speed=max&until-scene=13${autoplay}`);
+  if (!autoplay) await page.mouse.click(10, 10);
+  check(await WaitState(page, ['held']), `scale ${scale}: the show did not end on scene 13: ${await State(page)}`);
+  const got = await CanvasRgb(page);
+  const want = { width: width * scale, height: height * scale };
+  check(got.width === want.width && got.height === want.height,
+    `scale ${scale}: canvas ${got.width}x${got.height}, want ${want.width}x${want.height}`);
+  if (got.width === want.width && got.height === want.height) {
+    const differ = Differing(got.rgb, NativeRgb(want.width, want.height, 13));
+    check(differ === 0, `scale ${scale}: ${differ} pixels differ from the native picture`);
+  }
+  await browser.close();
+}
+
+const browser = await Browser(1);
+
+// --- What ends a show ------------------------------------------------------------
+// A click and a character key end it, the page clears and the prompt comes
+// back; an arrow key does not. The gesture that starts it is a click.
+for (const [name, end] of [
+  ['click', (page) => page.mouse.click(400, 300)],
+  ['key', (page) => page.keyboard.press('q')],
+]) {
+  const page = await Open(browser, '?speed=0.5');
+  check(await State(page) === 'prompt', `${name}: no prompt at first: ${await State(page)}`);
+  await page.mouse.click(400, 300);
+  check(await WaitState(page, ['playing'], 5000), `${name}: a click did not start the show`);
+  await page.waitForTimeout(500);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Shift');
+  await page.waitForTimeout(300);
+  check(await State(page) === 'playing', `${name}: an arrow key or Shift ended the show`);
+  const before = await CanvasRgb(page);
+  check(before.rgb.some((v) => v !== 0), `${name}: nothing drawn after 800 ms`);
+  await end(page);
+  check(await WaitState(page, ['prompt'], 5000), `${name}: did not end the show: ${await State(page)}`);
+  const after = await CanvasRgb(page);
+  check(after.rgb.every((v) => v === 0), `${name}: the canvas was not cleared at the end`);
+  await page.close();
+}
+
+// --- Manners --------------------------------------------------------------------
+// Reduced motion: autoplay waits for a click. A resize starts the show again
+// at the new size. fps: the corner overlay, white on black, over the show.
+// A drawing area that faults says so in the program's words.
+{
+  const page = await browser.newPage();
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(`${site_url}?autoplay`);
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading');
+  await page.waitForTimeout(300);
+  check(await State(page) === 'prompt', `reduced motion: autoplay started by itself: ${await State(page)}`);
+  await page.mouse.click(400, 300);
+  check(await WaitState(page, ['playing'], 5000), 'reduced motion: a click did not start the show');
+  await page.close();
+}
+{
+  const page = await Open(browser, '?autoplay&fps&speed=0.5');
+  check(await WaitState(page, ['playing'], 5000), 'resize: autoplay did not start');
+  await page.waitForTimeout(700);
+  const corner = await page.evaluate(() =>
+    Array.from(document.querySelector('canvas').getContext('2d').getImageData(8, 8, 60, 20).data));
+  check(corner.some((v, i) => i % 4 === 0 && v === 255), 'fps: no overlay in the corner');
+  await page.setViewportSize({ width: 500, height: 400 });
+  await page.waitForTimeout(500);
+  const size = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+  check(size[0] === 500 && size[1] === 400, `resize: canvas ${size}, want 500,400`);
+  check(await State(page) === 'playing', `resize: ${await State(page)}, want playing on`);
+  await page.close();
+}
+{
+  const page = await Open(browser, '?size=1x5&speed=max&autoplay');
+  check(await WaitState(page, ['error'], 30000), `a fault: ${await State(page)}`);
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  check(message === 'run-time fault in scene 5, step 1: division by zero', `a fault: says "${message}"`);
+  await page.close();
+}
+
+// --- A hidden tab -----------------------------------------------------------------
+// Scenes 1 and 2 take 2.8 s at speed 5 (0.7 million steps). Hidden after
+// 0.3 s for 4 s, the page presents nothing; seen again, it has kept its place
+// in time and catches up at once to the end (a show that stood still while
+// hidden would need 2.5 s more).
+{
+  const page = await Open(browser, '?speed=5&until-scene=2');
+  await page.mouse.click(400, 300);
+  await page.waitForTimeout(300);
+  const SetHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await SetHidden(true);
+  await page.waitForTimeout(100);
+  const presents = await page.evaluate(() => window.curveshowPresents);
+  await page.waitForTimeout(4000);
+  check(await page.evaluate(() => window.curveshowPresents) === presents, 'hidden: the page presented while hidden');
+  check(await State(page) === 'playing', `hidden: ${await State(page)} while hidden, want playing`);
+  const shown = Date.now();
+  await SetHidden(false);
+  check(await WaitState(page, ['held'], 5000), 'hidden: did not reach the end once shown');
+  const late = Date.now() - shown;
+  check(late < 1200, `hidden: took ${late} ms to catch up once shown, want at once`);
+  await page.close();
+}
+
+// --- A bad setting ---------------------------------------------------------------
+// The command line's words, the accepted values, and nothing played.
+for (const [query, words] of [
+  ['?speed=fast', "--speed wants a factor from 0.01 to 1000 or 'max', not 'fast'"],
+  ['?until-scene=21&autoplay', "--until-scene wants a scene number from 1 to 20, not '21'"],
+  ['?size=640', "malformed size '640' for size (want WxH, each side 1 to 65535)"],
+  ['?loop=yes', "option '--loop' takes no value"],
+  ['?log=x', "the page has no setting 'log'"],
+]) {
+  const page = await Open(browser, query);
+  await page.mouse.click(400, 300);
+  await page.waitForTimeout(300);
+  const seen = await page.evaluate(() => ({
+    state: document.body.dataset.state,
+    message: document.getElementById('message').textContent,
+    accepted: document.getElementById('accepted').textContent,
+    presents: window.curveshowPresents || 0,
+    visible: !document.getElementById('problem').hidden,
+  }));
+  check(seen.state === 'error' && seen.visible, `${query}: state ${seen.state}, message shown ${seen.visible}`);
+  check(seen.message === words, `${query}: says "${seen.message}", want "${words}"`);
+  check(/speed=X: .*'max'/.test(seen.accepted) && /size=WxH: /.test(seen.accepted),
+    `${query}: the accepted values are not shown: ${seen.accepted}`);
+  check(seen.presents === 0, `${query}: played (${seen.presents} presents)`);
+  await page.close();
+}
+
+// --- The wake lock ---------------------------------------------------------------
+// Asked for by the plain show, taken again when the tab is seen again (the
+// browser lets it go when hidden), let go at the end; never asked for with
+// loop; and where the browser has none, the show plays all the same.
+const kRecordWakeLock = `
+  window.wakeLog = [];
+  Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
+    request(type) {
+      wakeLog.push('request ' + type);
+      const lock = new EventTarget();
+      let held = true;
+      const lose = (why) => {
+        if (!held) return;
+        held = false;
+        wakeLog.push(why);
+        lock.dispatchEvent(new Event('release'));
+      };
+      lock.release = () => { lose('release'); return Promise.resolve(); };
+      // as browsers do, a hidden tab loses it
+      document.addEventListener('visibilitychange', () => { if (document.hidden) lose('lost'); });
+      return Promise.resolve(lock);
+    },
+  } });`;
+{
+  const page = await Open(browser, '?speed=2&until-scene=1', { init: kRecordWakeLock });
+  await page.mouse.click(400, 300);
+  await page.waitForTimeout(300);
+  const Log = () => page.evaluate(() => window.wakeLog.join(', '));
+  check(await Log() === 'request screen', `wake lock, plain show: ${await Log()}`);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(100);
+  check(await Log() === 'request screen, lost, request screen',
+    `wake lock, hidden and seen again: ${await Log()}`);
+  await page.keyboard.press('Enter');
+  await WaitState(page, ['prompt'], 5000);
+  await page.waitForTimeout(100);
+  check(await Log() === 'request screen, lost, request screen, release', `wake lock, at the end: ${await Log()}`);
+  await page.close();
+}
+{
+  const page = await Open(browser, '?loop&speed=2', { init: kRecordWakeLock });
+  await page.mouse.click(400, 300);
+  await page.waitForTimeout(500);
+  check(await State(page) === 'playing', `wake lock, loop: ${await State(page)}`);
+  const log = await page.evaluate(() => window.wakeLog.join(', '));
+  check(log === '', `wake lock, loop: ${log}, want no request`);
+  await page.close();
+}
+{
+  const page = await Open(browser, '?speed=max&until-scene=1&autoplay',
+    { init: 'Object.defineProperty(Navigator.prototype, "wakeLock", { value: undefined });' });
+  check(await WaitState(page, ['held'], 30000), `no wake lock API: ${await State(page)}`);
+  await page.close();
+}
+
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exitCode = failed ? 1 : 0;
