@@ -1,6 +1,6 @@
-// The whole show at 1920x1080, drawn three ways. One iteration is one complete
+// The whole show at 1920x1080, drawn two ways. One iteration is one complete
 // show; bench/run repeats each case and prints its median as a ratio to the
-// compute-only floor.
+// compute-only floor (bench/compute_only.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,28 +17,12 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The floor: the show on a surface whose drawing calls do nothing, so what is
-// left is the show's own work, every point with its sines, cosines and
-// checked conversions. It runs the real stepper rather than a bare copy of the loop
-// over the scene table. A copy would be a second implementation of the
-// numeric rules, free to drift from the show, and it would leave out the
-// stepper and the per-call dispatch that every real run pays; the ratios
-// would then charge those to drawing. With the stepper on both sides, a ratio
-// measures exactly what drawing adds.
-
 // Drives the show as PlayCurves does, and fails the case unless the show ran
 // to its own end: a fault part-way would make any figure meaningless.
 void RunShow(benchmark::State& state, Surface& surface) {
   CurveShow show(surface);
   if (RunToEnd(show) != StepResult::kEnded) state.SkipWithError("the show did not run to its end");
   state.SetItemsProcessed(state.items_processed() + show.total_steps());
-}
-
-void BM_ComputeOnly(benchmark::State& state) {
-  for (auto _ : state) {
-    NullSurface surface(kWidth, kHeight);
-    RunShow(state, surface);
-  }
 }
 
 // As --headless --png runs it, without the PNG encode: the canvas is made
@@ -75,7 +59,6 @@ void BM_DrawLogToDevNull(benchmark::State& state) {
 
 // A show takes a few tenths of a second, so one per iteration is plenty;
 // repetitions, not iterations, give the spread.
-BENCHMARK(BM_ComputeOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessCanvas)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLogToDevNull)->Iterations(1)->Unit(benchmark::kMillisecond);
 

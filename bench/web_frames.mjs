@@ -6,23 +6,16 @@
 // wall time the page measures around each frame.
 // Usage: node web_frames.mjs SITE_DIR   (after scripts/test-web)
 import * as fs from 'node:fs';
-import * as http from 'node:http';
 import * as os from 'node:os';
 import * as path from 'node:path';
 import { createRequire } from 'node:module';
 
+import { ServeSite } from '../tests/web/serve_site.mjs';
+
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
 const site = process.argv[2];
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://host').pathname.replace(/\/$/, '/index.html');
-  fs.readFile(path.join(site, path.normalize(name)), (error, bytes) => {
-    response.writeHead(error ? 404 : 200, { 'content-type': kTypes[path.extname(name)] || 'text/plain' });
-    response.end(error ? '' : bytes);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const { server, url } = await ServeSite(site);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'curveshow-bench-'));
 const browser = await chromium.launchPersistentContext(profile, {
   executablePath: '/usr/bin/chromium',
@@ -47,7 +40,7 @@ trace.on('Tracing.dataCollected', ({ value }) => {
 });
 const traced = new Promise((resolve) => trace.once('Tracing.tracingComplete', resolve));
 await trace.send('Tracing.start', { categories: 'devtools.timeline', transferMode: 'ReportEvents' });
-await page.goto(`http://127.0.0.1:${server.address().port}/?size=1920x1080&autoplay${process.argv[3] || ""}`);
+await page.goto(`${url}?size=1920x1080&autoplay${process.argv[3] || ""}`);
 await page.waitForFunction(() => ['prompt', 'held', 'error'].includes(document.body.dataset.state) &&
   (window.curveshowFrameMs || []).length > 0, null, { timeout: 600000, polling: 1000 });
 await trace.send('Tracing.end');

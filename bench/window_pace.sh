@@ -7,10 +7,16 @@
 # keeping a frame rate costs on this machine, and how late its frames come;
 # then the program's --stats
 # line, its peak memory, and how long it takes to go away after a click.
-# Then the yardstick: XScreenSaver's epicycle hack and the show as a hack
-# (--root), alternately, ROUNDS times (default 3) for SECONDS each, with the
-# medians of program + X server CPU and their ratio; and the show in a window
-# that another window covers entirely, which should cost next to nothing.
+# Then the yardstick: XScreenSaver's epicycle hack and the show as a hack,
+# alternately, ROUNDS times (default 3) for SECONDS each, with the medians of
+# program + X server CPU and their ratio, twice: (a) the show at epicycle's
+# own 50 frames a second (--root --frame-rate 50, target 1.0 or less) and (b)
+# at the display's rate (--root, target 1.2 or less); and the show in a
+# window that another window covers entirely, which should cost next to
+# nothing. ROUNDS=0 leaves both out.
+# SCREENS=N makes the screen N monitors of WxH side by side, e.g. SCREENS=3
+# bench/window_pace.sh 30 2560x1440 -- --monitors span for the show spanning
+# three monitors.
 # CPU time comes from the scheduler's own count (/proc/PID/task/*/schedstat,
 # nanoseconds), not from the clock-tick samples in /proc/PID/stat.
 set -eu
@@ -22,12 +28,23 @@ shift $(( $# > 2 ? 2 : $# ))
 [ "${1:-}" = "--" ] && shift
 prog=build/curveshow
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+monitors=${SCREENS:-1}
+width=${size%x*}
+height=${size#*x}
+Xvfb -displayfd 3 -screen 0 "$((width * monitors))x${height}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 sleep 0.3
+# Monitors side by side on one screen, as RandR makes them on a real desktop
+# (Xvfb's screens joined by Xinerama would have the server do every request
+# once for each screen).
+if [ "$monitors" -gt 1 ]; then
+  for i in $(seq 0 $((monitors - 1))); do
+    xrandr --setmonitor "M$i" "${width}/1x${height}/1+$((width * i))+0" "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null
+  done
+fi
 
 # usage PID: "run_ns switches" summed over the process's threads
 usage() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; sw += $3} END {printf "%.0f %.0f\n", ns, sw}'; }
@@ -71,8 +88,8 @@ wait "$timer" || true
 awk -v p=$((p1 - p0)) -v ps=$((ps1 - ps0)) -v x=$((x1 - x0)) -v xs=$((xs1 - xs0)) -v i=$((i1 - i0)) \
     -v is=$((is1 - is0)) -v wall=$((t1 - t0)) 'BEGIN {
   s = wall / 1e9
-  printf "cpu over %.1f s: program %.2f%% (%.0f wake-ups/s), X server %.2f%% (%.0f/s), together %.2f%% of one core\n",
-    s, 100 * p / wall, ps / s, 100 * x / wall, xs / s, 100 * (p + x) / wall
+  printf "cpu over %.1f s: program %.2f%% (%.0f wake-ups/s, %.0f us each), X server %.2f%% (%.0f/s), together %.2f%% of one core\n",
+    s, 100 * p / wall, ps / s, (ps > 0 ? p / 1e3 / ps : 0), 100 * x / wall, xs / s, 100 * (p + x) / wall
   printf "a bare 60 Hz loop alongside: %.2f%% (%.0f wake-ups/s)", 100 * i / wall, is / s }'
 read -r idle_p99 idle_max <"$work/idle"
 echo ", frame_ms_p99=$idle_p99 frame_ms_max=$idle_max"
@@ -106,23 +123,36 @@ cpu_of() {
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 epicycle=/usr/libexec/xscreensaver/epicycle
-if [ -x "$epicycle" ]; then
+# against_epicycle LABEL TARGET ARGS...: the show with ARGS and epicycle -root
+# in alternate rounds, and the ratio of their medians
+against_epicycle() {
+  local label=$1 target=$2
+  shift 2
   : >"$work/ours"
   : >"$work/theirs"
   for _ in $(seq "$rounds"); do
-    cpu_of "$seconds" "$prog" --root >>"$work/ours"
+    cpu_of "$seconds" "$prog" "$@" >>"$work/ours"
     cpu_of "$seconds" "$epicycle" -root >>"$work/theirs"
   done
+  local ours theirs
   ours=$(median <"$work/ours")
   theirs=$(median <"$work/theirs")
-  echo "as a hack, program + X server, median of $rounds rounds of ${seconds} s: curveshow --root ${ours}%" \
+  echo "$label, program + X server, median of $rounds rounds of ${seconds} s: curveshow $* ${ours}%" \
        "($(tr '\n' ' ' <"$work/ours" | sed 's/ $//')), epicycle -root ${theirs}% ($(tr '\n' ' ' <"$work/theirs" | sed 's/ $//'))," \
-       "ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
+       "ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }') (target <= $target)"
+}
+if [ "$rounds" -eq 0 ]; then
+  :
+elif [ -x "$epicycle" ]; then
+  against_epicycle "(a) as a hack at 50 frames a second" 1.0 --root --frame-rate 50
+  against_epicycle "(b) as a hack at the display's rate" 1.2 --root
 else
   echo "epicycle: not installed (scripts/deps bench)"
 fi
 # A window covering the show's: the show keeps its place but draws nothing.
-if [ -x build/tests/x11_probe ]; then
+if [ "$rounds" -eq 0 ]; then
+  :
+elif [ -x build/tests/x11_probe ]; then
   "$prog" --window 640x480 >/dev/null 2>&1 &
   covered=$!
   sleep 1

@@ -1,7 +1,9 @@
 // The bits of the show's arithmetic, the same on every processor: sine and
 // cosine over the whole range of arguments the show gives them, and the
 // numeric helpers and formulas that turn them into points, hashed and
-// checked against digests pinned on x86-64.
+// checked against digests pinned on x86-64; and the faster ways to the same
+// sines and cosines (both of one argument, two arguments side by side in
+// vector lanes) checked value for value against them.
 //
 // The pinned draw-call logs cannot see a last-bit change: each point is
 // rounded to a pixel and nothing feeds back, so a multiply-add fused by the
@@ -9,7 +11,7 @@
 // of these values and not one pixel. This program sees it. It is built for
 // every target, cross builds included, and tests/cross_test.sh runs it under
 // qemu-user. It prints a line per digest and "N passed, N failed"; exit
-// status 1 if any digest differs.
+// status 1 if any digest or value differs.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +74,9 @@ struct Digests {
   Digest trig;     // Sin and Cos
   Digest helpers;  // what numeric.h and the show's formulas make of them
   Digest wide;     // MulAddDivide, the canvas's and the clock's wide arithmetic
+  // SinCos, one or two at a time, against Sin and Cos
+  std::int64_t at_once_values = 0;
+  std::int64_t at_once_differ = 0;
 };
 
 Digests Run() {
@@ -95,6 +100,21 @@ Digests Run() {
       const double c2 = Cos(main);
       const double s2 = Sin(main);
       for (const double v : {c1, s1, c2, s2}) d.trig.Add(v);
+      // Both at once, one argument or two side by side, and sine's oddness
+      // (the show takes a negated angle's sine as the negated sine).
+      const auto [epicycle_both, main_both] = SinCos(epicycle, main);
+      const SinAndCos one = SinCos(epicycle);
+      const auto same = [&d](double got, double want) {
+        ++d.at_once_values;
+        d.at_once_differ += BitCast<std::uint64_t>(got) != BitCast<std::uint64_t>(want);
+      };
+      same(epicycle_both.cos, c1);
+      same(epicycle_both.sin, s1);
+      same(main_both.cos, c2);
+      same(main_both.sin, s2);
+      same(one.cos, c1);
+      same(one.sin, s1);
+      same(-Sin(-epicycle), s1);
 
       // A trace's point, a figure's point, and the colours made from them.
       const double r = inner;
@@ -146,7 +166,9 @@ int Main() {
   failed += !Check("sin and cos", d.trig, kTrigDigest);
   failed += !Check("numeric helpers", d.helpers, kHelpersDigest);
   failed += !Check("wide products", d.wide, kWideDigest);
-  std::printf("%d passed, %d failed\n", 3 - failed, failed);
+  std::printf("sin and cos at once: %" PRId64 " values, %" PRId64 " differ\n", d.at_once_values, d.at_once_differ);
+  failed += d.at_once_differ != 0;
+  std::printf("%d passed, %d failed\n", 4 - failed, failed);
   return failed == 0 ? 0 : 1;
 }
 

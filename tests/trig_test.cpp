@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +51,17 @@ TEST(Trig, GivesFdlibmsBitsOnEveryPath) {
           << c.name << ": Sin(" << std::hexfloat << x << ") = " << Sin(x) << ", want " << want_sin;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(Cos(x)), std::bit_cast<std::uint64_t>(c.cos))
           << c.name << ": Cos(" << std::hexfloat << x << ") = " << Cos(x) << ", want " << c.cos;
+      // Both at once, alone and in either lane beside an argument of the
+      // common size or of this row's.
+      const double beside = sign * 0x1.d351666666666p+15;
+      const std::array<SinAndCos, 3> at_once = {SinCos(x), SinCos(x, beside)[0], SinCos(beside, x)[1]};
+      for (const SinAndCos& both : at_once) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(both.sin), std::bit_cast<std::uint64_t>(want_sin)) << c.name;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(both.cos), std::bit_cast<std::uint64_t>(c.cos)) << c.name;
+      }
+      const std::array<SinAndCos, 2> pair = SinCos(x, -x);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(pair[1].sin), std::bit_cast<std::uint64_t>(-want_sin)) << c.name;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(pair[1].cos), std::bit_cast<std::uint64_t>(c.cos)) << c.name;
     }
   }
 }
@@ -59,6 +71,10 @@ TEST(Trig, InfinitiesAndNaNGiveNaN) {
                          std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_TRUE(std::isnan(Sin(x))) << x;
     EXPECT_TRUE(std::isnan(Cos(x))) << x;
+    for (const SinAndCos& both : {SinCos(x), SinCos(x, 1.0)[0], SinCos(1e4, x)[1]}) {
+      EXPECT_TRUE(std::isnan(both.sin)) << x;
+      EXPECT_TRUE(std::isnan(both.cos)) << x;
+    }
   }
 }
 

@@ -23,21 +23,8 @@ check "the zip: $(ls "$windows"/*.zip)" '[ "$(ls "$windows"/*.zip)" = "$windows/
 # The version records as Windows shows them in a file's properties: the
 # texts, and the four numbers.
 for file in curveshow.exe curveshow-setup.exe; do
-  record=$(/usr/bin/python3 - "$windows/$file" <<'PYTHON'
-import sys, pefile
-pe = pefile.PE(sys.argv[1])
-strings = {}
-for info in getattr(pe, "FileInfo", []):
-    for entry in info:
-        for table in getattr(entry, "StringTable", []):
-            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
-fixed = pe.VS_FIXEDFILEINFO[0]
-def quad(ms, ls): return "%d.%d.%d.%d" % (ms >> 16, ms & 0xffff, ls >> 16, ls & 0xffff)
-print(strings.get("FileVersion"), strings.get("ProductVersion"),
-      quad(fixed.FileVersionMS, fixed.FileVersionLS), quad(fixed.ProductVersionMS, fixed.ProductVersionLS))
-PYTHON
-)
-  check "$file's version record: $record" '[ "$record" = "$text $text $parts $parts" ]'
+  record=$(/usr/bin/python3 "$(dirname "$0")/pe_record.py" "$windows/$file" | sed -n 1,2p | cut -d' ' -f2,3 | tr '\n' ' ')
+  check "$file's version record: $record" '[ "$record" = "$text $parts $text $parts " ]'
 done
 
 # Spelled nowhere else: the text or the numbers, in any file git knows but

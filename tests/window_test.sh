@@ -32,11 +32,11 @@ start() {
   sleep 0.3
 }
 # make_window W H : a window of someone else's, as a screensaver daemon makes
-# one; sets maker (its process) and id
+# one; sets maker (its process) and id (a loaded machine may take a while)
 make_window() {
   "$probe" window "$1" "$2" >"$work/id" &
   maker=$!
-  for _ in $(seq 200); do [ -s "$work/id" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$work/id" ] && break; sleep 0.05; done
   id=$(cat "$work/id")
   [ -n "$id" ] || fail "the test's own window did not appear"
 }

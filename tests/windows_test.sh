@@ -42,24 +42,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 # --- The file: version record, a GUI program, and no DLL beside it ----------
-pe=$(/usr/bin/python3 - "$exe" <<'EOF'
-import sys, pefile
-pe = pefile.PE(sys.argv[1])
-strings = {}
-for info in getattr(pe, "FileInfo", []):
-    for entry in info:
-        for table in getattr(entry, "StringTable", []):
-            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
-fixed = pe.VS_FIXEDFILEINFO[0]
-def quad(ms, ls): return "%d.%d.%d.%d" % (ms >> 16, ms & 0xffff, ls >> 16, ls & 0xffff)
-print("file", strings.get("FileVersion"), quad(fixed.FileVersionMS, fixed.FileVersionLS))
-print("product", strings.get("ProductVersion"), quad(fixed.ProductVersionMS, fixed.ProductVersionLS),
-      strings.get("ProductName"))
-print("description", bool(strings.get("FileDescription")))
-print("subsystem", pe.OPTIONAL_HEADER.Subsystem)
-print("dlls", " ".join(sorted(e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT)))
-EOF
-)
+pe=$(/usr/bin/python3 "$(dirname "$0")/pe_record.py" "$exe")
 check "version record: $pe" '[ "$(sed -n 1p <<<"$pe")" = "file 1.00.0003 1.0.0.3" ] &&
   [ "$(sed -n 2p <<<"$pe")" = "product 1.00.0003 1.0.0.3 curveshow" ] && [ "$(sed -n 3p <<<"$pe")" = "description True" ]'
 check "a GUI program: $pe" '[ "$(sed -n 4p <<<"$pe")" = "subsystem 2" ]'

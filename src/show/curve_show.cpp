@@ -166,8 +166,19 @@ void CurveShow::TraceStep(const Scene& scene) {
   const double lagged = t + static_cast<double>(s.Drift);
   const double r = s.InnerR;
   const double R = s.OuterR;
-  s.x = ToInt32(s.CenterX + (r * Cos(scene.mx * lagged) + R * Cos(scene.f * t)));
-  s.y = ToInt32(s.CenterY + (r * Sin(scene.my * lagged) + R * Sin(scene.f * t)));
+  // The main circle's angle and the epicycle's, worked side by side. Where
+  // the epicycle's y turns at the opposite of x's frequency, its angle is
+  // the negated one and its sine, sine being odd to the bit, the negated
+  // sine.
+  const auto [epicycle, main] = SinCos(scene.mx * lagged, scene.f * t);
+  double epicycle_sin = epicycle.sin;
+  if (scene.my == -scene.mx) {
+    epicycle_sin = -epicycle.sin;
+  } else if (scene.my != scene.mx) {
+    epicycle_sin = Sin(scene.my * lagged);
+  }
+  s.x = ToInt32(s.CenterX + (r * epicycle.cos + R * main.cos));
+  s.y = ToInt32(s.CenterY + (r * epicycle_sin + R * main.sin));
 
   const Colour colour = scene.colour.kind == ColourRule::Kind::kRamp ? RampColour(s.t) : scene.colour.value;
   surface_.Line(s.Pen[0], s.Pen[1], s.x, s.y, colour);
@@ -179,8 +190,11 @@ void CurveShow::FigureStep(const Scene& scene) {
   ShowState& s = state_;
   const double t = s.t;
   const double R = s.OuterR;
-  s.x = ToInt32(s.CenterX + (Cos(scene.a * t) + Sin(3.005 * t)) * R);
-  s.y = ToInt32(s.CenterY + (Cos(2.005 * t) - Sin(2 * t)) * R);
+  // Four angles, two at a time.
+  const auto [ax, bx] = SinCos(scene.a * t, 3.005 * t);
+  const auto [ay, by] = SinCos(2.005 * t, 2 * t);
+  s.x = ToInt32(s.CenterX + (ax.cos + bx.sin) * R);
+  s.y = ToInt32(s.CenterY + (ay.cos - by.sin) * R);
 
   Colour colour = scene.colour.value;
   switch (scene.colour.kind) {

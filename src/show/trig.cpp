@@ -14,10 +14,12 @@
 // ====================================================
 #include "show/trig.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "show/bit_cast.h"
+#include "show/trig_lanes.h"
 
 namespace curveshow {
 namespace {
@@ -59,10 +61,15 @@ double KernelCos(double x, double y) {
   if (ix < 0x3e400000) return 1.0;  // |x| < 2^-27
   const double z = x * x;
   const double r = z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6)))));
-  if (ix < 0x3FD33333) return 1.0 - (0.5 * z - (z * r - x * y));  // |x| < 0.3
   // cos(x) = (1 - qx) - ((z/2 - qx) - (z*r - x*y)) with qx = x/4 rounded,
-  // or 0.28125 from |x| > 0.78125, keeps the first subtraction exact.
-  const double qx = ix > 0x3fe90000 ? 0.28125 : FromWords(ix - 0x00200000, 0);
+  // or 0.28125 from |x| > 0.78125, keeps the first subtraction exact. Under
+  // |x| = 0.3 qx is 0, which leaves 1 - (z/2 - (z*r - x*y)) exactly. Chosen
+  // without a branch: which side of 0.3 a reduced argument falls is a coin
+  // toss the processor would lose a third of the time.
+  std::uint64_t qx_bits = std::uint64_t{static_cast<std::uint32_t>(ix - 0x00200000)} << 32;
+  if (ix > 0x3fe90000) qx_bits = 0x3fd2000000000000;  // 0.28125
+  if (ix < 0x3FD33333) qx_bits = 0;
+  const double qx = BitCast<double>(qx_bits);
   const double hz = 0.5 * z - qx;
   const double a = 1.0 - qx;
   return a - (hz - (z * r - x * y));
@@ -231,24 +238,25 @@ int KernelRemPio2(const double* x, double* y, int e0, int nx) {
   return n & 7;
 }
 
+// The high words of n*pi/2 for n from 1 to 32.
+constexpr std::int32_t kNPiOver2High[] = {
+    0x3FF921FB, 0x400921FB, 0x4012D97C, 0x401921FB, 0x401F6A7A, 0x4022D97C, 0x4025FDBB, 0x402921FB,
+    0x402C463A, 0x402F6A7A, 0x4031475C, 0x4032D97C, 0x40346B9C, 0x4035FDBB, 0x40378FDB, 0x403921FB,
+    0x403AB41B, 0x403C463A, 0x403DD85A, 0x403F6A7A, 0x40407E4C, 0x4041475C, 0x4042106C, 0x4042D97C,
+    0x4043A28C, 0x40446B9C, 0x404534AC, 0x4045FDBB, 0x4046C6CB, 0x40478FDB, 0x404858EB, 0x404921FB,
+};
+// 2/pi to 53 bits; pi/2 as pio2_1 + pio2_2 + pio2_3 (33 bits each) and
+// each one's tail.
+constexpr double kInvPio2 = 6.36619772367581382433e-01;  // 0x3FE45F30, 0x6DC9C883
+constexpr double kPio2_1 = 1.57079632673412561417e+00;   // 0x3FF921FB, 0x54400000
+constexpr double kPio2_1t = 6.07710050650619224932e-11;  // 0x3DD0B461, 0x1A626331
+constexpr double kPio2_2 = 6.07710050630396597660e-11;   // 0x3DD0B461, 0x1A600000
+constexpr double kPio2_2t = 2.02226624879595063154e-21;  // 0x3BA3198A, 0x2E037073
+constexpr double kPio2_3 = 2.02226624871116645580e-21;   // 0x3BA3198A, 0x2E000000
+constexpr double kPio2_3t = 8.47842766036889956997e-32;  // 0x397B839A, 0x252049C1
+
 // x - n*pi/2 as y[0] + y[1], for finite |x| > pi/4; returns n.
 std::int32_t RemPio2(double x, double* y) {
-  constexpr std::int32_t kNPiOver2High[] = {
-      0x3FF921FB, 0x400921FB, 0x4012D97C, 0x401921FB, 0x401F6A7A, 0x4022D97C, 0x4025FDBB, 0x402921FB,
-      0x402C463A, 0x402F6A7A, 0x4031475C, 0x4032D97C, 0x40346B9C, 0x4035FDBB, 0x40378FDB, 0x403921FB,
-      0x403AB41B, 0x403C463A, 0x403DD85A, 0x403F6A7A, 0x40407E4C, 0x4041475C, 0x4042106C, 0x4042D97C,
-      0x4043A28C, 0x40446B9C, 0x404534AC, 0x4045FDBB, 0x4046C6CB, 0x40478FDB, 0x404858EB, 0x404921FB,
-  };
-  // 2/pi to 53 bits; pi/2 as pio2_1 + pio2_2 + pio2_3 (33 bits each) and
-  // each one's tail.
-  constexpr double kInvPio2 = 6.36619772367581382433e-01;  // 0x3FE45F30, 0x6DC9C883
-  constexpr double kPio2_1 = 1.57079632673412561417e+00;   // 0x3FF921FB, 0x54400000
-  constexpr double kPio2_1t = 6.07710050650619224932e-11;  // 0x3DD0B461, 0x1A626331
-  constexpr double kPio2_2 = 6.07710050630396597660e-11;   // 0x3DD0B461, 0x1A600000
-  constexpr double kPio2_2t = 2.02226624879595063154e-21;  // 0x3BA3198A, 0x2E037073
-  constexpr double kPio2_3 = 2.02226624871116645580e-21;   // 0x3BA3198A, 0x2E000000
-  constexpr double kPio2_3t = 8.47842766036889956997e-32;  // 0x397B839A, 0x252049C1
-
   const std::int32_t hx = HighWord(x);
   const std::int32_t ix = hx & 0x7fffffff;
   if (ix < 0x4002d97c) {  // |x| < 3pi/4: n is 1 or -1
@@ -337,6 +345,16 @@ std::int32_t RemPio2(double x, double* y) {
 constexpr std::int32_t kPiOver4High = 0x3fe921fb;  // |x| up to this needs no reduction
 constexpr std::int32_t kInfinityHigh = 0x7ff00000;
 
+// sin(n*pi/2 + y) from sin y and cos y: by n mod 4, sin y, cos y, -sin y,
+// -cos y. cos(x) is sin(x + pi/2), one quadrant on. Chosen and negated on
+// the bits, without a branch on the quadrant, which the processor cannot
+// guess: the same values a switch would give.
+double InQuadrant(double sin_y, double cos_y, std::uint32_t n) {
+  const std::uint64_t odd = 0 - std::uint64_t{n & 1};
+  const std::uint64_t bits = (BitCast<std::uint64_t>(cos_y) & odd) | (BitCast<std::uint64_t>(sin_y) & ~odd);
+  return BitCast<double>(bits ^ (std::uint64_t{n & 2} << 62));
+}
+
 }  // namespace
 
 double Sin(double x) {
@@ -344,12 +362,8 @@ double Sin(double x) {
   if (ix <= kPiOver4High) return KernelSin(x, 0.0, false);
   if (ix >= kInfinityHigh) return x - x;  // NaN
   double y[2];
-  switch (RemPio2(x, y) & 3) {
-    case 0: return KernelSin(y[0], y[1], true);
-    case 1: return KernelCos(y[0], y[1]);
-    case 2: return -KernelSin(y[0], y[1], true);
-    default: return -KernelCos(y[0], y[1]);
-  }
+  const std::uint32_t n = static_cast<std::uint32_t>(RemPio2(x, y));
+  return InQuadrant(KernelSin(y[0], y[1], true), KernelCos(y[0], y[1]), n);
 }
 
 double Cos(double x) {
@@ -357,12 +371,117 @@ double Cos(double x) {
   if (ix <= kPiOver4High) return KernelCos(x, 0.0);
   if (ix >= kInfinityHigh) return x - x;
   double y[2];
-  switch (RemPio2(x, y) & 3) {
-    case 0: return KernelCos(y[0], y[1]);
-    case 1: return -KernelSin(y[0], y[1], true);
-    case 2: return -KernelCos(y[0], y[1]);
-    default: return KernelSin(y[0], y[1], true);
+  const std::uint32_t n = static_cast<std::uint32_t>(RemPio2(x, y));
+  return InQuadrant(KernelSin(y[0], y[1], true), KernelCos(y[0], y[1]), n + 1);
+}
+
+SinAndCos SinCos(double x) {
+  const std::int32_t ix = HighWord(x) & 0x7fffffff;
+  if (ix <= kPiOver4High) return {KernelSin(x, 0.0, false), KernelCos(x, 0.0)};
+  if (ix >= kInfinityHigh) return {x - x, x - x};
+  double y[2];
+  const std::uint32_t n = static_cast<std::uint32_t>(RemPio2(x, y));
+  const double sin_y = KernelSin(y[0], y[1], true);
+  const double cos_y = KernelCos(y[0], y[1]);
+  return {InQuadrant(sin_y, cos_y, n), InQuadrant(sin_y, cos_y, n + 1)};
+}
+
+namespace {
+
+// Two arguments side by side in the lanes of one register where the
+// processor has them (SSE2, NEON, wasm SIMD; elsewhere the compiler does lane
+// after lane), each lane doing exactly the operations of the one-argument
+// path above: IEEE operations element by element, and nothing fused, as
+// -ffp-contract=off holds for vectors too.
+using trig_lanes::LaneBits;
+using trig_lanes::LaneInt32;
+using trig_lanes::LaneMask;
+using trig_lanes::Lanes;
+
+Lanes AbsLanes(Lanes v) { return BitCast<Lanes>(BitCast<LaneBits>(v) & 0x7fffffffffffffff); }
+
+Lanes Select(LaneMask mask, Lanes yes, Lanes no) {
+  const LaneBits m = BitCast<LaneBits>(mask);
+  return BitCast<Lanes>((BitCast<LaneBits>(yes) & m) | (BitCast<LaneBits>(no) & ~m));
+}
+
+// As InQuadrant, for each lane's n (any integer type's low bits will do).
+Lanes InQuadrantLanes(Lanes sin_y, Lanes cos_y, LaneBits n) {
+  const LaneMask odd = BitCast<LaneMask>(LaneBits{0, 0} - (n & 1));
+  return BitCast<Lanes>(BitCast<LaneBits>(Select(odd, cos_y, sin_y)) ^ ((n & 2) << 62));
+}
+
+}  // namespace
+
+std::array<SinAndCos, 2> SinCos(double a, double b) {
+  // The show's arguments are nearly all of the medium size, above 3pi/4 and
+  // up to 2^19 pi/2, where one or two rounds of RemPio2's reduction are
+  // enough: that path runs in the lanes. A lane that needs any other (small
+  // or large arguments, a third round) is done again alone.
+  constexpr std::uint64_t kSignBit = 0x8000000000000000;
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000;
+  const trig_lanes::Constants& k = trig_lanes::kConstants;
+  const Lanes x = {a, b};
+  const LaneBits sign = BitCast<LaneBits>(x) & kSignBit;
+  const Lanes t = BitCast<Lanes>(BitCast<LaneBits>(x) & ~kSignBit);
+  // High words from 0x4002d97c to 0x413921fb, compared as doubles.
+  LaneMask medium = (t >= k.medium_from) & (t < k.medium_to);
+
+  const LaneInt32 n = __builtin_convertvector(t * k.inv_pio2 + k.half, LaneInt32);
+  const Lanes fn = __builtin_convertvector(n, Lanes);
+  Lanes r = t - fn * k.pio2_1;
+  Lanes w = fn * k.pio2_1t;
+  Lanes y0 = r - w;
+  // RemPio2 goes a second round where more than 16 bits cancelled (|x|'s
+  // exponent less y0's is over 16: |y0| under 2^(e - 16), e |x|'s exponent),
+  // unless n is under 32 and |x| is not in n pi/2's high word.
+  const LaneBits exponent = BitCast<LaneBits>(t) & kExponent;
+  LaneMask second = AbsLanes(y0) < BitCast<Lanes>(exponent - (LaneBits{16, 16} << 52));
+  const auto one_round = [](double x, std::int32_t n) {
+    return n >= 1 && n < 32 && (HighWord(x) & 0x7fffffff) != kNPiOver2High[n - 1];
+  };
+  second &= ~LaneMask{one_round(a, n[0]) ? -1 : 0, one_round(b, n[1]) ? -1 : 0};
+  if (second[0] | second[1]) {
+    const Lanes r1 = r;
+    const Lanes w1 = fn * k.pio2_2;
+    const Lanes r2 = r1 - w1;
+    const Lanes w2 = fn * k.pio2_2t - ((r1 - r2) - w1);
+    const Lanes y0_2 = r2 - w2;
+    // A third round where over 49 bits cancelled: left to the lane alone.
+    medium &= ~(second & (AbsLanes(y0_2) < BitCast<Lanes>(exponent - (LaneBits{49, 49} << 52))));
+    r = Select(second, r2, r);
+    w = Select(second, w2, w);
+    y0 = Select(second, y0_2, y0);
   }
+  Lanes y1 = (r - y0) - w;
+  // A negative x reduces as -x does, with y and n negated.
+  y0 = BitCast<Lanes>(BitCast<LaneBits>(y0) ^ sign);
+  y1 = BitCast<Lanes>(BitCast<LaneBits>(y1) ^ sign);
+  // n's low bits from the double: fn + 2^52 keeps the integer in its low bits.
+  const LaneBits negative = LaneBits{0, 0} - (sign >> 63);
+  const LaneBits n_bits = ((BitCast<LaneBits>(fn + k.two_52) ^ negative) - negative);
+
+  // KernelSin(y0, y1, true) and KernelCos(y0, y1), lane by lane.
+  const Lanes ay = AbsLanes(y0);
+  const LaneMask tiny = ay < k.tiny;  // |y0| < 2^-27
+  const Lanes z = y0 * y0;
+  const Lanes v = z * y0;
+  const Lanes rs = k.s[1] + z * (k.s[2] + z * (k.s[3] + z * (k.s[4] + z * k.s[5])));
+  const Lanes sin_y = Select(tiny, y0, y0 - ((z * (k.half * y1 - v * rs) - y1) - v * k.s[0]));
+  const Lanes rc = z * (k.c[0] + z * (k.c[1] + z * (k.c[2] + z * (k.c[3] + z * (k.c[4] + z * k.c[5])))));
+  Lanes qx = BitCast<Lanes>((BitCast<LaneBits>(ay) & 0xffffffff00000000) - (LaneBits{1, 1} << 53));
+  qx = Select(ay >= k.qx_fixed_from, k.qx_fixed, qx);
+  qx = Select(ay < k.qx_zero_below, Lanes{0, 0}, qx);
+  const Lanes hz = k.half * z - qx;
+  const Lanes one_less = k.one - qx;
+  const Lanes cos_y = Select(tiny, k.one, one_less - (hz - (z * rc - y0 * y1)));
+
+  const Lanes sines = InQuadrantLanes(sin_y, cos_y, n_bits);
+  const Lanes cosines = InQuadrantLanes(sin_y, cos_y, n_bits + 1);
+  std::array<SinAndCos, 2> result = {SinAndCos{sines[0], cosines[0]}, SinAndCos{sines[1], cosines[1]}};
+  if (!medium[0]) result[0] = SinCos(a);
+  if (!medium[1]) result[1] = SinCos(b);
+  return result;
 }
 
 }  // namespace curveshow

@@ -5,10 +5,24 @@
 // every build and machine gets the same bits for the same argument.
 #pragma once
 
+#include <array>
+
 namespace curveshow {
 
 // Within 1 ulp of the true value; NaN for infinities and NaN.
 double Sin(double x);
 double Cos(double x);
+
+// Both of one argument, the same bits as Sin and Cos, for the price of one
+// argument reduction.
+struct SinAndCos {
+  double sin;
+  double cos;
+};
+SinAndCos SinCos(double x);
+
+// Both of two arguments at once, each with the same bits as SinCos: the two
+// are worked side by side.
+std::array<SinAndCos, 2> SinCos(double a, double b);
 
 }  // namespace curveshow

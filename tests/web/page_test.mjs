@@ -5,10 +5,11 @@
 // Usage: node page_test.mjs NATIVE_PROGRAM SITE_DIR
 import { execFileSync } from 'node:child_process';
 import * as fs from 'node:fs';
-import * as http from 'node:http';
 import * as os from 'node:os';
 import * as path from 'node:path';
 import { chromium } from 'playwright-core';
+
+import { ServeSite } from './serve_site.mjs';
 
 const [native, site] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'curveshow-web-'));
@@ -23,16 +24,7 @@ const check = (ok, what) => {
 };
 
 // The site as a static host serves it.
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://host').pathname.replace(/\/$/, '/index.html');
-  fs.readFile(path.join(site, path.normalize(name)), (error, bytes) => {
-    response.writeHead(error ? 404 : 200, { 'content-type': kTypes[path.extname(name)] || 'text/plain' });
-    response.end(error ? '' : bytes);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const site_url = `http://127.0.0.1:${server.address().port}/`;
+const { server, url: site_url } = await ServeSite(site);
 
 // Chromium as Debian ships it, with a profile of its own and nothing
 // fetched from anywhere; device scale factor as asked.

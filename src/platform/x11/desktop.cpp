@@ -5,21 +5,33 @@
 
 namespace curveshow {
 
-bool WindowManagerRunning(Display* display) {
-  bool running = false;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check != None) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) == Success) {
-      running = type == XA_WINDOW && count == 1;
-    }
-    if (data) XFree(data);
+namespace {
+
+// The window named by a window's _NET_SUPPORTING_WM_CHECK, or None.
+Window CheckWindowOf(Display* display, Window window, Atom check) {
+  Window named = None;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+          Success &&
+      type == XA_WINDOW && format == 32 && count == 1) {
+    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   }
-  return running;
+  if (data) XFree(data);
+  return named;
+}
+
+}  // namespace
+
+// A manager names a window of its own on the root window, which names
+// itself too; one that has gone leaves the root's name behind.
+bool WindowManagerRunning(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const Window named = CheckWindowOf(display, DefaultRootWindow(display), check);
+  return named != None && CheckWindowOf(display, named, check) == named;
 }
 
 std::vector<Rect> XineramaMonitors(Display* display) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/extensions/dpms.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -144,6 +145,7 @@ class SdlBackend final : public WindowBackend {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
       Display* const display = info.info.x11.display;
+      sdl_display_ = display;
       NoteXErrors(display);
       x_window_ = info.info.x11.window;
       WatchXWindow(x_window_);
@@ -230,8 +232,19 @@ class SdlBackend final : public WindowBackend {
       events->push_back({Kind::kDisconnected});
       return;  // and SDL is not asked again: its display is dead
     }
+    // SDL's every look reads the socket several times and finds nothing on
+    // nearly every frame: it is asked only when something may have come (the
+    // socket woke the sleep, Xlib or SDL holds events), and now and then
+    // anyway, for whatever SDL keeps time for itself.
+    const auto now = std::chrono::steady_clock::now();
+    const bool may_have_news = news_ || !sdl_display_ || XQLength(sdl_display_) > 0 ||
+                               SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || now - pumped_ >= kPumpAtLeast;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    if (may_have_news) {
+      news_ = false;
+      pumped_ = now;
+    }
+    while (may_have_news && SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_SYSWMEVENT:
           if (e.syswm.msg->subsystem == SDL_SYSWM_X11) {
@@ -290,22 +303,15 @@ class SdlBackend final : public WindowBackend {
     return mode.refresh_rate;
   }
 
-  // Between frames the program sleeps, once a frame; a window nobody can
-  // see wakes for the next X event, or when the time is up. A stop signal
-  // cuts either short, and the show hears of it at once.
+  // Between frames the program sleeps, once a frame, and the sleep watches
+  // the X connection: whether anything arrived meanwhile is then known
+  // without asking, and a window nobody can see wakes for it. A stop signal
+  // cuts the sleep short, and the show hears of it at once.
   void Run(FrameSource& source) override {
     for (;;) {
       const FrameSource::Next next = source.Frame();
       if (next.ended) return;
-      const auto left = next.at - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero()) continue;
-      if (next.on_events) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-      } else {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        nanosleep(&wait, nullptr);
-      }
+      SleepUntil(next.at, next.on_events);
     }
   }
 
@@ -394,6 +400,23 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
+  // Sleeps until at, watching the X connection: what arrives is noted for
+  // the next PollEvents and, when on_events, ends the sleep.
+  void SleepUntil(std::chrono::steady_clock::time_point at, bool on_events) {
+    for (;;) {
+      const auto left = at - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) return;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+      pollfd socket{sdl_display_ ? ConnectionNumber(sdl_display_) : -1, POLLIN, 0};
+      const bool watch = sdl_display_ && !news_;
+      const int ready = ppoll(watch ? &socket : nullptr, watch ? 1 : 0, &wait, nullptr);
+      if (ready <= 0) return;  // the time, or a signal
+      news_ = true;
+      if (on_events) return;
+    }
+  }
+
   static void Hint(const char* name, const char* value) { SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE); }
 
   static bool IsRedHigh32(const SDL_PixelFormat* f) {
@@ -444,6 +467,12 @@ class SdlBackend final : public WindowBackend {
   Window shm_window_ = 0;
   std::unique_ptr<SharedImage> image_;
   std::vector<SDL_Rect> sdl_rects_;
+  // SDL's X connection, watched while sleeping; news_: it had something to
+  // read since SDL last looked.
+  Display* sdl_display_ = nullptr;
+  bool news_ = false;
+  std::chrono::steady_clock::time_point pumped_{};
+  static constexpr std::chrono::milliseconds kPumpAtLeast{100};
 };
 
 }  // namespace

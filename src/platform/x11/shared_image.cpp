@@ -1,8 +1,10 @@
 #include "platform/x11/shared_image.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 
@@ -53,9 +55,19 @@ SharedImage::~SharedImage() {
   }
 }
 
+// Through XCB, under Xlib: XFlush would also read the socket for events,
+// twice, finding nothing nearly every frame; xcb_flush only writes. Xlib
+// hands over whatever it still holds before XCB sends, so the order stays.
 void SharedImage::Put(const Rect& a) {
-  XShmPutImage(display_, window_, gc_, image_, a.left, a.top, a.left, a.top, static_cast<unsigned>(a.width()),
-               static_cast<unsigned>(a.height()), False);
+  xcb_shm_put_image(XGetXCBConnection(display_), static_cast<xcb_drawable_t>(window_),
+                    static_cast<xcb_gcontext_t>(XGContextFromGC(gc_)), static_cast<std::uint16_t>(image_->width),
+                    static_cast<std::uint16_t>(image_->height), static_cast<std::uint16_t>(a.left),
+                    static_cast<std::uint16_t>(a.top), static_cast<std::uint16_t>(a.width()),
+                    static_cast<std::uint16_t>(a.height()), static_cast<std::int16_t>(a.left),
+                    static_cast<std::int16_t>(a.top), static_cast<std::uint8_t>(image_->depth),
+                    XCB_IMAGE_FORMAT_Z_PIXMAP, 0, static_cast<xcb_shm_seg_t>(shm_.shmseg), 0);
 }
+
+void SharedImage::Send() { xcb_flush(XGetXCBConnection(display_)); }
 
 }  // namespace curveshow

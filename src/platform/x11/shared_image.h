@@ -30,7 +30,7 @@ class SharedImage {
   int height() const { return image_->height; }
 
   void Put(const Rect& a);
-  void Send() { XFlush(display_); }
+  void Send();
 
   // The server has gone: what is let go of later is let go of here alone.
   void Abandon() { display_ = nullptr; }
