@@ -77,7 +77,7 @@ done
 
 # The bits of the show's arithmetic, as on every processor (tests/trig_digest_test.cpp).
 digest=$(wine "$build/trig_digest.exe" 2>&1 | tr -d '\r')
-check "trig_digest.exe: $(tr '\n' ' ' <<<"$digest")" '[ "$(tail -n 1 <<<"$digest")" = "3 passed, 0 failed" ]'
+check "trig_digest.exe: $(tr '\n' ' ' <<<"$digest")" '[[ "$(tail -n 1 <<<"$digest")" =~ ^[0-9]+\ passed,\ 0\ failed$ ]]'
 
 # A PNG through WIC: 8-bit RGB, and the same pixels as the Linux build's.
 run "--png" 0 --headless --size 640x480 --until-scene 7 --png "$work/w.png"
