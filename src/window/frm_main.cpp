@@ -167,14 +167,14 @@ FrameSource::Next FrmMain::Frame() {
   switch (wait_) {
     case Wait::kNothing: break;
     case Wait::kFrame:
-      if (now < wake_) return {.at = wake_};
+      if (now < next_frame_) return {.at = next_frame_};
       wait_ = Wait::kNothing;
       if (!AfterFrameTime(now)) return Ended();
       break;
     case Wait::kPause:
       // The picture stood still and nothing was handled; whatever the user
       // did meanwhile is handled at the first step after it.
-      if (now < wake_) return {.at = wake_};
+      if (now < pause_end_) return {.at = pause_end_};
       wait_ = Wait::kNothing;
       next_frame_ = now;
       pace_.Break();  // the pause is not a slow frame
@@ -213,9 +213,9 @@ FrameSource::Next FrmMain::Boundary() {
         pause_ms_ = 0;
         pace_origin_ += std::chrono::duration_cast<Clock::duration>(pause);
         wait_ = Wait::kPause;
-        wake_ = backend_.Now() + pause;
+        pause_end_ = backend_.Now() + pause;
         budget_ = 0;  // the first step after the pause is a boundary
-        return {.at = wake_};
+        return {.at = pause_end_};
       }
     }
     const Clock::time_point now = backend_.Now();
@@ -241,8 +241,7 @@ FrameSource::Next FrmMain::Boundary() {
     }
     if (now < next_frame_) {
       wait_ = Wait::kFrame;
-      wake_ = next_frame_;
-      return {.at = wake_};
+      return {.at = next_frame_};
     }
     if (!AfterFrameTime(now)) return Ended();
   }

@@ -179,7 +179,7 @@ class FrmMain final : public FrameSource {
   std::int64_t steps_ = 0;
   std::int64_t budget_ = 0;  // steps left before the next frame boundary
   Wait wait_ = Wait::kNothing;
-  Clock::time_point wake_{};
+  Clock::time_point pause_end_{};
   Clock::duration frame_period_{};
   Clock::time_point pace_origin_{};  // when step 0 was due; moves on by each pause
   Clock::time_point next_frame_{};
