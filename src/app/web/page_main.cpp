@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/page_settings.h"
+#include "app/web/page_settings.h"
 #include "app/window_plan.h"
 #include "platform/window_system.h"
 #include "window/frm_main.h"
