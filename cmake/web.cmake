@@ -1,31 +1,47 @@
-# The web build: one WebAssembly module, curveshow.wasm with its loader
-# curveshow.js, that the page plays in the browser and that Node runs with
-# the command line's options (curveshow-node.mjs). The page's loop is the
-# browser's: requestAnimationFrame calls the show a frame at a time, so the
-# module needs no Asyncify. Everything lands in build-web/site/, a static
-# site any file server can host, and the Node entry beside it.
-target_sources(curveshow_app PRIVATE src/app/web/node_main.cpp src/app/web/page_main.cpp)
-add_executable(curveshow src/platform/web/entry.cpp)
-set_target_properties(curveshow PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
+# The web build: two WebAssembly programs from the same libraries.
+# - The page's module, curveshow.wasm with its loader curveshow.js, which the
+#   page plays in the browser. Its loop is the browser's: requestAnimationFrame
+#   calls the show a frame at a time, so the module needs no Asyncify. What
+#   page.js calls is exported from one file, src/app/web/exports.cpp, and
+#   only there (CURVESHOW_EXPORT, platform/web_page.h). It lands in
+#   build-web/site/, a static site any file server can host.
+# - Node's command line, curveshow-node.js and .wasm in build-web/, started
+#   by curveshow-node.mjs: the native program's main over emscripten's file
+#   system for Node (NODERAWFS), which calls Node's own, so its outputs are
+#   written by the same C++ as natively.
+target_sources(curveshow_app PRIVATE src/app/web/page_show.cpp)
 set(web_dir ${PROJECT_SOURCE_DIR}/src/platform/web)
+
+add_executable(curveshow src/app/web/exports.cpp)
+set_target_properties(curveshow PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
 target_link_options(curveshow PRIVATE
   --no-entry
   -sENVIRONMENT=web,node
   -sMODULARIZE=1
   -sEXPORT_NAME=CurveShow
   -sALLOW_MEMORY_GROWTH=1
-  # The page's entry points (src/app/web/page_main.cpp, the backend's loop) and
-  # the Node entry's (src/platform/web/entry.cpp).
-  "-sEXPORTED_FUNCTIONS=_malloc,_free,_curveshow_page_new,_curveshow_page_problem,_curveshow_page_help,\
-_curveshow_page_autoplay,_curveshow_page_width,_curveshow_page_height,_curveshow_page_start,_curveshow_page_outcome,\
-_curveshow_page_stop"
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  # No file system in the module: Node's entry writes its outputs
-  # (platform/host_output.h), and the page has none.
+  # The page writes no files.
   -sFILESYSTEM=0
   -sMALLOC=emmalloc)
 
-# The page and the Node entry, copied beside the module.
+add_executable(curveshow-node src/app/web/node_main.cpp)
+set_target_properties(curveshow-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+target_link_options(curveshow-node PRIVATE
+  -sENVIRONMENT=node
+  -sNODERAWFS=1
+  # main's return ends the process with its status, its streams written out.
+  -sEXIT_RUNTIME=1
+  # node_pre.js says how the module itself failing ends the run.
+  -sNODEJS_CATCH_EXIT=0
+  -sNODEJS_CATCH_REJECTION=0
+  --pre-js=${web_dir}/node_pre.js
+  -sALLOW_MEMORY_GROWTH=1
+  -sMALLOC=emmalloc)
+set_property(TARGET curveshow-node APPEND PROPERTY LINK_DEPENDS ${web_dir}/node_pre.js)
+target_link_libraries(curveshow-node PRIVATE curveshow_app)  # curveshow's is in CMakeLists.txt
+
+# The page and the Node entry, copied beside their modules.
 foreach(file IN ITEMS index.html page.js)
   configure_file(${web_dir}/${file} ${PROJECT_BINARY_DIR}/site/${file} COPYONLY)
 endforeach()

@@ -20,8 +20,9 @@ void Complain(const std::string& message) {
 namespace {
 
 // --help and --version: a full disk or a closed output is a failure to say,
-// not a success.
+// not a success; a reader that has gone too, as for every output.
 int Print(const std::string& text, const char* what) {
+  LetBrokenPipesFailWrites();
   errno = 0;
   if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kExitOk;
   const int error = errno;

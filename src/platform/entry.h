@@ -14,10 +14,6 @@ inline constexpr int kExitInterrupted = 130;
 // The program: the arguments as given to main, argv[0] first.
 int Main(int argc, char** argv);
 
-// The web build's command line, as Node runs it: headless, the draw-call
-// log its one output, written through the host (platform/host_output.h).
-int NodeMain(int argc, char** argv);
-
 // Whether these arguments start one of Windows' screensaver runs: /s, /p,
 // /c or /a, or a .scr file started with nothing after it.
 bool RunsAsScreensaver(int argc, char** argv);

@@ -21,7 +21,7 @@
     events.push(kind);
     dueAt = 0;
   };
-  const kEvent = { click: 0, key: 1, close: 2, hidden: 3, shown: 4 };
+  let kEvent = null;  // the events' numbers, from the module
   let image = null;  // an ImageData over the module's picture memory
   let wakeLock = null;
   let wantAwake = false;
@@ -114,6 +114,10 @@
 
   const module = await CurveShow({ page });
   const Text = (pointer) => module.UTF8ToString(pointer);
+  // How the page's events and a show's ends are numbered: the module says.
+  const names = JSON.parse(Text(module._curveshow_page_names()));
+  kEvent = names.event;
+  const kEnd = names.end;
 
   // --- Settings ---------------------------------------------------------------
   const entries = [];
@@ -141,10 +145,10 @@
   // Strings into the module's memory for one call, as argc and argv.
   function WithArguments(args, call) {
     const encoder = new TextEncoder();
-    const argv = module._malloc(4 * (args.length + 1));
+    const argv = module._curveshow_alloc(4 * (args.length + 1));
     const pointers = args.map((arg) => {
       const bytes = encoder.encode(arg);
-      const at = module._malloc(bytes.length + 1);
+      const at = module._curveshow_alloc(bytes.length + 1);
       module.HEAPU8.set(bytes, at);
       module.HEAPU8[at + bytes.length] = 0;
       return at;
@@ -153,8 +157,8 @@
     try {
       return call(args.length, argv);
     } finally {
-      pointers.forEach((at) => module._free(at));
-      module._free(argv);
+      pointers.forEach((at) => module._curveshow_free(at));
+      module._curveshow_free(argv);
     }
   }
 
@@ -257,13 +261,13 @@
   function Ended(outcome) {
     playing = false;
     module._curveshow_page_stop(show);
-    if (outcome === 3) return Failed();
-    if (outcome === 1) {
+    if (outcome === kEnd.faulted) return Failed();
+    if (outcome === kEnd.held) {
       heldPicture = true;
       setState('held');
       return;
     }
-    if (outcome === 2) Clear();
+    if (outcome === kEnd.byUser) Clear();
     ShowPrompt();
   }
 

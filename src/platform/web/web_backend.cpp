@@ -4,8 +4,8 @@
 // memory, turns the changed areas into the canvas's RGBA bytes and hands
 // them over, and takes the page's events as the window's. Its loop is the
 // browser's: Run hands the show to the page's requestAnimationFrame loop,
-// which calls curveshow_web_frame once a display frame until the show is
-// over, and Run returns at once (a page cannot wait).
+// which calls PageFrame once a display frame until the show is over, and
+// Run returns at once (a page cannot wait).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backends.h"
+#include "platform/web_page.h"
 
 namespace curveshow {
 namespace {
@@ -33,13 +34,13 @@ EM_JS(void, PageRun, (void* backend), { Module['page'].run(backend); });
 EM_JS(void, PageHalt, (), { Module['page'].halt(); });
 // clang-format on
 
-// The page's events, numbered as page.js numbers them.
-constexpr WindowEvent::Kind kPageEvents[] = {
-    WindowEvent::Kind::kClick,     // a click on the page
-    WindowEvent::Kind::kKeyPress,  // a key that produces a character
-    WindowEvent::Kind::kClose,     // full screen left (Escape, or the browser's own way out)
-    WindowEvent::Kind::kHidden,    // the tab is hidden
-    WindowEvent::Kind::kShown,     // and seen again
+// The page's events; page.js posts a row's index.
+constexpr PageEvent kPageEvents[] = {
+    {"click", WindowEvent::Kind::kClick},    // a click on the page
+    {"key", WindowEvent::Kind::kKeyPress},   // a key that produces a character
+    {"close", WindowEvent::Kind::kClose},    // full screen left (Escape, or the browser's own way out)
+    {"hidden", WindowEvent::Kind::kHidden},  // the tab is hidden
+    {"shown", WindowEvent::Kind::kShown},    // and seen again
 };
 
 class WebBackend final : public WindowBackend {
@@ -109,7 +110,7 @@ class WebBackend final : public WindowBackend {
 
   void PollEvents(std::vector<WindowEvent>* events) override {
     for (int kind; (kind = PageTakeEvent()) >= 0;) {
-      if (kind < static_cast<int>(std::size(kPageEvents))) events->push_back({kPageEvents[kind]});
+      if (kind < static_cast<int>(std::size(kPageEvents))) events->push_back({kPageEvents[kind].kind});
     }
   }
 
@@ -151,9 +152,8 @@ class WebBackend final : public WindowBackend {
 
 std::unique_ptr<WindowBackend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
 
-}  // namespace curveshow
+std::span<const PageEvent> PageEvents() { return kPageEvents; }
 
-// The page's loop calls this once a display frame while the show plays.
-extern "C" EMSCRIPTEN_KEEPALIVE double curveshow_web_frame(void* backend) {
-  return static_cast<curveshow::WebBackend*>(backend)->Frame();
-}
+double PageFrame(void* backend) { return static_cast<WebBackend*>(backend)->Frame(); }
+
+}  // namespace curveshow

@@ -1,0 +1,38 @@
+// Set before the program starts in Node (emcc --pre-js): what a command line
+// needs from the module's runtime beyond its file system for Node.
+/* global Module, FS */
+
+// The module's bytes, read here: with fetch in Node, the runtime would ask
+// for a file name as for an address.
+Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'curveshow-node.wasm'));
+
+// The standard streams lead wherever Node's do: the runtime would take all
+// three for terminals, and the program's terminal checks would say yes to a
+// pipe.
+Module['onRuntimeInitialized'] = () => {
+  const tty = require('tty');
+  for (const fd of [0, 1, 2]) FS.streams[fd].tty = tty.isatty(fd);
+};
+
+// The program writes its own messages; the runtime's would be about itself.
+Module['printErr'] = () => {};
+
+// A failure of the module itself (an abort, a trap, a JavaScript error) is
+// said in one line, and ends the run as an abort ends the native program:
+// never the module's source or a stack on the terminal.
+const kAbortStatus = 134;
+function Failed(error) {
+  const text = String((error && error.message) || error).split('\n')[0];
+  const what = text.replace(/^Aborted\((.*?)\)(\. Build with.*)?$/, '$1') || 'aborted';
+  try {
+    require('fs').writeSync(2, `curveshow: internal error: ${what}\n`);
+  } finally {
+    process.exit(kAbortStatus);
+  }
+}
+Module['quit'] = (status, thrown) => {
+  if (thrown && thrown.name !== 'ExitStatus') Failed(thrown);
+  process.exit(status);
+};
+process.on('uncaughtException', Failed);
+process.on('unhandledRejection', Failed);
