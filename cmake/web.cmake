@@ -36,9 +36,10 @@ target_link_options(curveshow-node PRIVATE
   -sNODEJS_CATCH_EXIT=0
   -sNODEJS_CATCH_REJECTION=0
   --pre-js=${web_dir}/node_pre.js
+  --js-library=${web_dir}/node_library.js
   -sALLOW_MEMORY_GROWTH=1
   -sMALLOC=emmalloc)
-set_property(TARGET curveshow-node APPEND PROPERTY LINK_DEPENDS ${web_dir}/node_pre.js)
+set_property(TARGET curveshow-node APPEND PROPERTY LINK_DEPENDS ${web_dir}/node_pre.js ${web_dir}/node_library.js)
 target_link_libraries(curveshow-node PRIVATE curveshow_app)  # curveshow's is in CMakeLists.txt
 
 # The page and the Node entry, copied beside their modules.

@@ -2,13 +2,15 @@
 // program's own Main, whose files go through emscripten's file system for
 // Node straight to Node's, so every output rule is the native one. What
 // this build has no way to do (a window outside a page, a PNG encoder,
-// ffmpeg) is refused first, as a usage error, before any work.
+// ffmpeg) is refused once the command line is otherwise sound, before any
+// work.
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/app.h"
+#include "app/distinct_outputs.h"
 
 namespace curveshow {
 namespace {
@@ -37,7 +39,9 @@ std::optional<Refusal> Unavailable(const Options& options) {
 
 int main(int argc, char** argv) {
   const auto parsed = curveshow::ParseOptions(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (const auto* options = std::get_if<curveshow::Options>(&parsed)) {
+  // Main says first what is wrong with the command line itself.
+  const auto* options = std::get_if<curveshow::Options>(&parsed);
+  if (options && !curveshow::CheckOutputsApart(*options)) {
     if (const auto refusal = curveshow::Unavailable(*options)) {
       curveshow::Complain(refusal->message);
       return refusal->status;

@@ -2,27 +2,13 @@
 // needs from the module's runtime beyond its file system for Node.
 /* global Module, FS */
 
-// The module's bytes, read here: with fetch in Node, the runtime would ask
-// for a file name as for an address.
-Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'curveshow-node.wasm'));
-
-// The standard streams lead wherever Node's do: the runtime would take all
-// three for terminals, and the program's terminal checks would say yes to a
-// pipe.
-Module['onRuntimeInitialized'] = () => {
-  const tty = require('tty');
-  for (const fd of [0, 1, 2]) FS.streams[fd].tty = tty.isatty(fd);
-};
-
-// The program writes its own messages; the runtime's would be about itself.
-Module['printErr'] = () => {};
-
 // A failure of the module itself (an abort, a trap, a JavaScript error) is
 // said in one line, and ends the run as an abort ends the native program:
 // never the module's source or a stack on the terminal.
 const kAbortStatus = 134;
 function Failed(error) {
-  const text = String((error && error.message) || error).split('\n')[0];
+  const cxx = typeof WebAssembly.Exception == 'function' && error instanceof WebAssembly.Exception;
+  const text = cxx ? 'a C++ exception nothing caught' : String((error && error.message) || error).split('\n')[0];
   const what = text.replace(/^Aborted\((.*?)\)(\. Build with.*)?$/, '$1') || 'aborted';
   try {
     require('fs').writeSync(2, `curveshow: internal error: ${what}\n`);
@@ -36,3 +22,40 @@ Module['quit'] = (status, thrown) => {
 };
 process.on('uncaughtException', Failed);
 process.on('unhandledRejection', Failed);
+
+// The module's bytes, read here: with fetch in Node, the runtime would ask
+// for a file name as for an address.
+Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'curveshow-node.wasm'));
+
+// The standard streams lead wherever Node's do: the runtime would take all
+// three for terminals, and the program's terminal checks would say yes to a
+// pipe. One that was closed when Node started is held on the null device,
+// read only, as the native program holds it (platform/files.h), so that
+// writing to it fails; Node has put the null device there already, open
+// for reading and writing, which no shell's redirection does (">" opens
+// for writing only), and Linux shows how it is open.
+function HeldByNode(fd) {
+  const fs = require('fs');
+  try {
+    const info = fs.readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1');
+    const flags = parseInt(/^flags:\s*([0-7]+)/m.exec(info)[1], 8);
+    const stream = fs.fstatSync(fd);
+    return (flags & 3) === 2 && stream.isCharacterDevice() && stream.rdev === fs.statSync('/dev/null').rdev;
+  } catch (error) {
+    return false;  // not Linux: taken as open
+  }
+}
+Module['onRuntimeInitialized'] = () => {
+  const tty = require('tty');
+  for (const fd of [0, 1, 2]) {
+    const stream = FS.streams[fd];
+    stream.tty = tty.isatty(fd);
+    if (HeldByNode(fd)) {
+      stream.nfd = require('fs').openSync('/dev/null', 'r');
+      stream.flags = 0;  // O_RDONLY
+    }
+  }
+};
+
+// The program writes its own messages; the runtime's would be about itself.
+Module['printErr'] = () => {};
