@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The web build made by scripts/build-web, against the native program: the
-# bit digest of the show's arithmetic (trig_digest), the Node entry's whole-show logs at every pinned size (the hashes
-# tests/cli_test.sh holds), its messages and exit statuses beside the native
-# program's, and then the page itself in headless Chromium
-# (tests/web/page_test.mjs, its packages installed by scripts/test-web).
+# bit digest of the show's arithmetic (trig_digest), the Node entry's
+# whole-show logs at every pinned size (the hashes tests/cli_test.sh holds),
+# its messages, exit statuses and files beside the native program's
+# (tests/web/same_as_native.sh), and then the page itself in headless
+# Chromium (tests/web/page_test.mjs, its packages installed by
+# scripts/test-web).
 # Usage: web_test.sh NATIVE_PROGRAM BUILD_WEB_DIR
 set -u
 native=$1
@@ -41,27 +43,12 @@ if cmp -s "$work/out/s2.log" "$work/native-s2.log" && [ "$(ls "$work/out")" = s2
   fail "a log file: $(ls "$work/out" | tr '\n' ' ')differs from the native one or is not alone; $(head -c 300 "$work/err")"
 fi
 
-# --- Messages and exit statuses, as the native program's ---------------------------
-# name | arguments (the scratch folder as $work)
-while IFS='|' read -r name args; do
-  eval "set -- $args"
-  "$native" "$@" >"$work/native.out" 2>"$work/native.err"
-  want=$?
-  "${node_entry[@]}" "$@" >"$work/node.out" 2>"$work/node.err"
-  got=$?
-  if [ "$got" -eq "$want" ] && cmp -s "$work/node.err" "$work/native.err"; then pass; else
-    fail "$name: status $got, stderr '$(cat "$work/node.err")'; native: $want, '$(cat "$work/native.err")'"
-  fi
-done <<'EOF'
-unknown option|--bogus
-bad speed|--headless --speed fast --log -
-bad scene|--headless --until-scene 21 --log -
-control characters|--headless --size $'1x\n1' --log -
-a fault|--headless --size 1x5 --log "$work/fault.log"
-a missing folder|--headless --size 64x48 --log "$work/none/x.log"
-a folder|--headless --size 64x48 --log "$work"
-version|--version
-EOF
+# --- Messages, statuses and files, as the native program's ------------------------
+# The same command lines through both (tests/web/same_as_native.sh).
+bash "$here/web/same_as_native.sh" "$native" "$build_web" >"$work/same.out" 2>&1
+status=$?
+grep '^FAIL' "$work/same.out"
+if [ "$status" -eq 0 ]; then pass; else fail "the Node entry beside the native program: $(tail -n 1 "$work/same.out")"; fi
 # What this build cannot do, it says, with the native statuses for it.
 while IFS='|' read -r name want pattern args; do
   eval "set -- $args"
@@ -74,9 +61,20 @@ done <<'EOF'
 a window|1|this build plays its window in a web page|--speed 2
 no output|2|--headless needs an output: --log (see --help)$|--headless --size 64x48
 a PNG|2|--png is not available in this build|--headless --png "$work/x.png"
+a contact sheet|2|--contact-sheet is not available in this build|--headless --contact-sheet "$work/x.png"
 a video|2|--record is not available in this build|--headless --record "$work/x.webm"
 EOF
 if ls "$work" | grep -q -e partial -e x.png; then fail "files left behind: $(ls "$work" | tr '\n' ' ')"; else pass; fi
+# A module that fails itself (here, one cut short) says so in one line, and
+# ends as an abort does: never its source or a stack.
+mkdir "$work/cut"
+cp "$build_web/curveshow-node.mjs" "$build_web/curveshow-node.js" "$work/cut/"
+head -c 1000 "$build_web/curveshow-node.wasm" >"$work/cut/curveshow-node.wasm"
+node "$work/cut/curveshow-node.mjs" --version >/dev/null 2>"$work/node.err"
+status=$?
+if [ "$status" -eq 134 ] && [ "$(wc -l <"$work/node.err")" -eq 1 ] && grep -q '^curveshow: internal error: ' "$work/node.err"; then
+  pass
+else fail "a module cut short: status $status, stderr: $(head -c 300 "$work/node.err")"; fi
 
 # --- The page in headless Chromium ----------------------------------------------------
 node "$here/web/page_test.mjs" "$native" "$build_web/site" >"$work/page.out" 2>&1
