@@ -152,11 +152,11 @@ fi
 # A window covering the show's: the show keeps its place but draws nothing.
 if [ "$rounds" -eq 0 ]; then
   :
-elif [ -x build/tests/x11_probe ]; then
+elif [ -x build/tests/window/x11_probe ]; then
   "$prog" --window 640x480 >/dev/null 2>&1 &
   covered=$!
   sleep 1
-  build/tests/x11_probe window "${size%x*}" "${size#*x}" >/dev/null &
+  build/tests/window/x11_probe window "${size%x*}" "${size#*x}" >/dev/null &
   cover=$!
   trap 'kill $xvfb $cover $covered 2>/dev/null; rm -rf "$work"' EXIT
   sleep 1
@@ -164,5 +164,5 @@ elif [ -x build/tests/x11_probe ]; then
   kill "$covered" "$cover" 2>/dev/null
   echo "covered by another window: program + X server ${cpu}% of one core, ${wakeups} wake-ups/s"
 else
-  echo "covered window: needs build/tests/x11_probe (a test build)"
+  echo "covered window: needs build/tests/window/x11_probe (a test build)"
 fi

@@ -9,10 +9,11 @@
 #   by curveshow-node.mjs: the native program's main over emscripten's file
 #   system for Node (NODERAWFS), which calls Node's own, so its outputs are
 #   written by the same C++ as natively.
-target_sources(curveshow_app PRIVATE src/app/web/page_show.cpp)
+target_sources(curveshow_app_web PRIVATE src/app/web/page_show.cpp)
 set(web_dir ${PROJECT_SOURCE_DIR}/src/platform/web)
 
 add_executable(curveshow src/app/web/exports.cpp)
+target_link_libraries(curveshow PRIVATE curveshow_app_web)
 set_target_properties(curveshow PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
 target_link_options(curveshow PRIVATE
   --no-entry
@@ -40,7 +41,7 @@ target_link_options(curveshow-node PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMALLOC=emmalloc)
 set_property(TARGET curveshow-node APPEND PROPERTY LINK_DEPENDS ${web_dir}/node_pre.js ${web_dir}/node_library.js)
-target_link_libraries(curveshow-node PRIVATE curveshow_app)  # curveshow's is in CMakeLists.txt
+target_link_libraries(curveshow-node PRIVATE curveshow_app_web)
 
 # The page and the Node entry, copied beside their modules.
 foreach(file IN ITEMS index.html page.js)
@@ -51,4 +52,6 @@ configure_file(${web_dir}/curveshow-node.mjs ${PROJECT_BINARY_DIR}/curveshow-nod
 # The command line and the page's settings run once: small beats fast there,
 # and the module's size is what every visitor downloads. The show, its
 # pixels and its window stay at full speed.
-target_compile_options(curveshow_app PRIVATE -Oz)
+foreach(room IN ITEMS curveshow_app_cli curveshow_app_outputs curveshow_app_saver curveshow_app curveshow_app_web)
+  target_compile_options(${room} PRIVATE -Oz)
+endforeach()

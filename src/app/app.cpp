@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/distinct_outputs.h"
-#include "app/saver_settings.h"
+#include "app/outputs/distinct_outputs.h"
+#include "app/saver/saver_settings.h"
 #include "platform/files.h"
 
 namespace curveshow {
-
-void Complain(const std::string& message) {
-  // One line, whatever a file name or a system message holds.
-  std::fprintf(stderr, "curveshow: %s\n", EscapeControls(message).c_str());
-}
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program as a whole: options, outputs, the chosen backend and the show.
 #pragma once
 
-#include "app/options.h"
+#include "app/cli/options.h"
 #include "platform/entry.h"
 #include "show/curve_show.h"
 
@@ -12,9 +12,6 @@ int RunHeadless(const Options& options);
 
 // Plays the show in a window; returns the exit status.
 int RunWindow(const Options& options);
-
-// Prints one clear line on stderr: "curveshow: <message>".
-void Complain(const std::string& message);
 
 // One line naming the fault, the scene and the step.
 std::string DescribeFault(const FaultReport& fault);

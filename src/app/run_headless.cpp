@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/exit_status.h"
-#include "app/headless_output.h"
-#include "app/log_output.h"
-#include "app/picture_output.h"
-#include "app/progress_bar.h"
-#include "app/recorder.h"
+#include "app/cli/exit_status.h"
+#include "app/outputs/headless_output.h"
+#include "app/outputs/log_output.h"
+#include "app/outputs/picture_output.h"
+#include "app/outputs/progress_bar.h"
+#include "app/outputs/recorder.h"
 #include "platform/files.h"
 #include "platform/stop_signals.h"
 #include "render/canvas.h"

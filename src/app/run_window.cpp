@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/exit_status.h"
-#include "app/log_output.h"
-#include "app/saver_settings.h"
-#include "app/window_plan.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/window_plan.h"
+#include "app/outputs/log_output.h"
+#include "app/saver/saver_settings.h"
 #include "platform/stop_signals.h"
 #include "platform/window_system.h"
 #include "window/frm_main.h"

@@ -8,7 +8,7 @@ set -u
 native=$(realpath "$1")
 build_web=$(realpath "$2")
 here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/harness.sh"
+. "$here/support/harness.sh"
 chmod 755 "$work"  # the unprivileged user's rows work in there
 
 # How a row runs the program ("$@"), each in the row's folder.

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/distinct_outputs.h"
+#include "app/cli/messages.h"
+#include "app/outputs/distinct_outputs.h"
 
 namespace curveshow {
 namespace {

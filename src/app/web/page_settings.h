@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/options.h"
+#include "app/cli/options.h"
 
 namespace curveshow {
 

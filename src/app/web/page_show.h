@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/window_plan.h"
 #include "app/web/page_settings.h"
-#include "app/window_plan.h"
 #include "platform/window_system.h"
 #include "window/frm_main.h"
 

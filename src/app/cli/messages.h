@@ -1,0 +1,27 @@
+// What the program says about what it was given: values quoted on one line,
+// whatever bytes they hold.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace curveshow {
+
+// A command line the program will not run, and why ("--size goes with
+// --headless"); it ends with status 2.
+struct UsageError {
+  std::string message;
+};
+
+// A value as a message shows it: in quotes, on one line, with control
+// characters written as escapes (\n, \t, \x1b...) so that nothing the user
+// typed can move the cursor or colour the terminal.
+std::string Quoted(std::string_view value);
+
+// Control characters in a message written as escapes, as Quoted does.
+std::string EscapeControls(std::string_view text);
+
+// Prints one clear line on stderr: "curveshow: <message>".
+void Complain(const std::string& message);
+
+}  // namespace curveshow

@@ -1,0 +1,114 @@
+#include "app/cli/option_checks.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/video_format.h"
+#include "show/pace.h"
+
+namespace curveshow {
+namespace {
+
+// "--png, --log, --record or --contact-sheet", as the build has them.
+std::string OutputOptions(Build build) {
+  std::vector<std::string_view> names;
+  for (std::string_view name : {"--png", "--log", "--record", "--contact-sheet"}) {
+    for (const OptionSpec& row : OptionTable()) {
+      if (row.name == name && (row.builds & build)) names.push_back(name);
+    }
+  }
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+}  // namespace
+
+std::optional<UsageError> CheckTogether(ParseState& state) {
+  Options& o = state.o;
+  if (o.headless && o.window) return UsageError{"--headless and --window do not go together"};
+  if ((o.root || o.window_id) && (o.headless || o.window)) {
+    return UsageError{std::string(o.window_id ? "--window-id" : "--root") + " draws into an existing window; it " +
+                      "goes with neither --headless nor --window"};
+  }
+  if ((o.monitors || o.fps || o.loop) && o.headless) {
+    return UsageError{std::string(o.fps    ? "--fps"
+                                  : o.loop ? "--loop"
+                                           : "--monitors") +
+                      " goes with a window, not --headless"};
+  }
+  if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
+  if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
+  if (o.png_path == "-" && o.log_path == "-") {
+    return UsageError{"--png - and --log - cannot both write to standard output"};
+  }
+  // The window always plays from the start; only outputs can start later.
+  if (o.from_scene > 1 && !o.headless) return UsageError{"--from-scene goes with --headless"};
+  if (o.from_scene > o.until_scene) {
+    return UsageError{"--from-scene " + std::to_string(o.from_scene) + " comes after --until-scene " +
+                      std::to_string(o.until_scene)};
+  }
+  if (!o.contact_sheet_path.empty() && !o.headless) return UsageError{"--contact-sheet goes with --headless"};
+  if (o.contact_sheet_path == "-") return UsageError{"--contact-sheet needs a file name"};
+  const auto& frame_rate = state.frame_rate;
+  if (frame_rate && o.headless) {
+    if (o.record_path.empty()) return UsageError{"--frame-rate goes with --record or a window"};
+    if (!ParseWhole(*frame_rate, &o.frame_rate) || o.frame_rate < 1 || o.frame_rate > 120) {
+      return UsageError{"--frame-rate wants a whole number of frames a second from 1 to 120 for --record, not " +
+                        Quoted(*frame_rate)};
+    }
+  } else if (frame_rate) {
+    if (!ParseWhole(*frame_rate, &o.window_frame_rate) || o.window_frame_rate < 10 || o.window_frame_rate > 240) {
+      return UsageError{"--frame-rate wants a whole number of frames a second from 10 to 240 for a window, not " +
+                        Quoted(*frame_rate)};
+    }
+  }
+  if (!o.record_path.empty()) {
+    if (auto e = CheckRecording(o)) return *e;
+  }
+  // A run that writes nothing would work for minutes and show nobody anything.
+  if (o.headless && o.png_path.empty() && o.log_path.empty() && o.record_path.empty() && o.contact_sheet_path.empty() &&
+      !o.help && !o.version) {
+    return UsageError{"--headless needs an output: " + OutputOptions(kThisBuild)};
+  }
+  return std::nullopt;
+}
+
+std::optional<UsageError> CheckRecording(const Options& o) {
+  if (!o.headless) return UsageError{"--record goes with --headless"};
+  const auto format = VideoFormatOf(o.record_path);
+  if (!format) {
+    return UsageError{"cannot tell the video type of " + Quoted(o.record_path) +
+                      " (--record makes .mp4, .webm or .gif files)"};
+  }
+  // A recording is paced by the show's clock; at 'max' there is none.
+  if (o.speed == 0) return UsageError{"--record needs a pace: give --speed a factor, not 'max'"};
+  const Size size = o.size.value_or(kDefaultHeadlessSize);
+  if (*format == VideoFormat::kMp4 && (size.width % 2 != 0 || size.height % 2 != 0)) {
+    return UsageError{"an .mp4 recording needs an even width and height, not " + std::to_string(size.width) + "x" +
+                      std::to_string(size.height) + " (.webm and .gif take any size)"};
+  }
+  if (*format == VideoFormat::kGif) {
+    const long long bytes = RecordingFrames(o) * 4LL * size.width * size.height;
+    if (bytes > kGifFrameBytesLimit) {
+      return UsageError{"a GIF of that many frames at that size needs " + std::to_string(bytes >> 20) +
+                        " MiB while its palette is chosen (at most " + std::to_string(kGifFrameBytesLimit >> 20) +
+                        "); record fewer scenes, a smaller size or a lower frame rate, or use .mp4 or .webm"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::int64_t RecordingFrames(const Options& options) {
+  const SceneLength length = LengthOf(options.from_scene, options.until_scene);
+  FrameClock clock(options.speed, options.frame_rate);
+  clock.Advance(length.steps);
+  clock.Pause(length.pause_ms);
+  return clock.frames_to_end();
+}
+
+}  // namespace curveshow

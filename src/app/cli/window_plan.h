@@ -1,0 +1,24 @@
+// Which window a command line and its environment ask for, decided in one
+// place for every road in: the plain show, an XScreenSaver hack (--root,
+// --window-id, $XSCREENSAVER_WINDOW) and Windows' screensaver runs (/s, /p).
+#pragma once
+
+#include <string_view>
+#include <variant>
+
+#include "app/cli/options.h"
+#include "platform/window_system.h"
+#include "window/window_settings.h"
+
+namespace curveshow {
+
+struct WindowPlan {
+  WindowSettings settings;
+  DrawTarget target;
+  ShowMode mode = ShowMode::kOnce;
+};
+
+// xscreensaver_window: the value of $XSCREENSAVER_WINDOW, or empty.
+std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::string_view xscreensaver_window);
+
+}  // namespace curveshow

@@ -1,0 +1,27 @@
+#include "app/outputs/picture_output.h"
+
+#include "render/png.h"
+
+namespace curveshow {
+
+bool PictureOutput::Complete(std::string* error) {
+  std::string reason;
+  if (!WritePng(picture(), file_.stream(), &reason)) {
+    *error = file_.CannotWrite(reason);
+    file_.Discard();
+    return false;
+  }
+  return file_.Complete(error);
+}
+
+Surface& PngOutput::Watch(Surface& inner, Canvas* canvas) {
+  canvas_ = canvas;
+  return inner;
+}
+
+Surface& ContactSheetOutput::Watch(Surface& inner, Canvas* canvas) {
+  sheet_.emplace(inner, *canvas, first_scene_, last_scene_);
+  return *sheet_;
+}
+
+}  // namespace curveshow

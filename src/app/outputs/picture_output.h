@@ -1,0 +1,60 @@
+// The picture outputs: the show's last picture (--png) and the contact sheet
+// of every scene's last picture (--contact-sheet), each a PNG file.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/outputs/contact_sheet.h"
+#include "app/outputs/headless_output.h"
+#include "app/outputs/output_file.h"
+
+namespace curveshow {
+
+// A PNG of a picture that is ready once the show is over.
+class PictureOutput : public HeadlessOutput {
+ public:
+  explicit PictureOutput(std::string path) : path_(std::move(path)) {}
+
+  bool WantsPictures() const override { return true; }
+  bool Open(std::string* error) override { return file_.Open(path_, error); }
+  bool Complete(std::string* error) override;
+  bool Commit(std::string* error) override { return file_.Commit(error); }
+  void Discard() override { file_.Discard(); }
+
+ protected:
+  // The picture to write, once the show is over.
+  virtual const Canvas& picture() const = 0;
+
+ private:
+  std::string path_;
+  OutputFile file_;
+};
+
+// The canvas as the show left it (held after the last scene's loop).
+class PngOutput final : public PictureOutput {
+ public:
+  explicit PngOutput(const OutputContext& context) : PictureOutput(context.options.png_path) {}
+  Surface& Watch(Surface& inner, Canvas* canvas) override;
+
+ private:
+  const Canvas& picture() const override { return *canvas_; }
+  const Canvas* canvas_ = nullptr;
+};
+
+class ContactSheetOutput final : public PictureOutput {
+ public:
+  explicit ContactSheetOutput(const OutputContext& context)
+      : PictureOutput(context.options.contact_sheet_path),
+        first_scene_(context.options.from_scene),
+        last_scene_(context.options.until_scene) {}
+  // The sheet is allocated here, and may be too big for memory.
+  Surface& Watch(Surface& inner, Canvas* canvas) override;
+
+ private:
+  const Canvas& picture() const override { return sheet_->sheet(); }
+  int first_scene_, last_scene_;
+  std::optional<ContactSheet> sheet_;
+};
+
+}  // namespace curveshow

@@ -1,0 +1,358 @@
+#!/usr/bin/env bash
+# The show window on a real X server (Xvfb), checked with tools a user would
+# trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
+# pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
+# Groups: fullscreen, keys, lifecycle, hack, screens, daemon, noshm, faults,
+# power, environment.
+set -u
+group=$1
+prog=$2
+probe=$3
+. "$(dirname "$0")/../support/harness.sh"
+
+# A private X server, 1024x768 unless the group needs another; the show's
+# centre is then (512, 384) and scene 1's first segment starts at (768, 384).
+case "$group" in
+  screens) start_xvfb +xinerama -screen 0 800x600x24 -screen 1 640x480x24 ;;
+  daemon) start_xvfb -ac -screen 0 800x600x24 ;;
+  noshm) start_xvfb -extension MIT-SHM -screen 0 1024x768x24 ;;
+  *) start_xvfb -screen 0 1024x768x24 ;;
+esac
+cleanup() {
+  [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+}
+
+# start ARGS... : starts the show and waits for its window
+start() {
+  "$prog" "$@" >"$work/out" 2>"$work/err" &
+  show=$!
+  window=$(timeout 10 xdotool search --sync --name '^Form1$' | head -n 1)
+  [ -n "$window" ] || fail "no window appeared: $(cat "$work/err")"
+  sleep 0.3
+}
+# make_window W H : a window of someone else's, as a screensaver daemon makes
+# one; sets maker (its process) and id (a loaded machine may take a while)
+make_window() {
+  "$probe" window "$1" "$2" >"$work/id" &
+  maker=$!
+  for _ in $(seq 600); do [ -s "$work/id" ] && break; sleep 0.05; done
+  id=$(cat "$work/id")
+  [ -n "$id" ] || fail "the test's own window did not appear"
+}
+pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E '\([0-9]+,[0-9]+,[0-9]+' | tr -d '('; }
+# shows X Y R,G,B : within a few seconds a screenshot has that colour there
+# (a loaded machine may take a moment to draw it)
+shows() {
+  local _
+  for _ in $(seq 25); do
+    import -window root "$work/shot.png"
+    [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+case "$group" in
+fullscreen)
+  start --log "$work/show.log"
+  geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
+  [ "$geometry" = "0 0 1024 768" ] && pass || fail "the window covers the screen: $geometry"
+  xdotool mousemove 300 200
+  sleep 0.1
+  [ "$("$probe" pointer)" = hidden ] && pass || fail "the pointer is hidden while the show runs"
+  import -window root "$work/shot.png"
+  [ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 767 383)" = "0,0,0" ] && pass || fail "scene 1's red at (768,384): $(pixel 768 384)"
+  xdotool key Right F5 shift Home Next
+  sleep 0.3
+  running && pass || fail "keys that produce no character do not stop the show"
+  xdotool mousemove 320 220
+  sleep 0.2
+  running && pass || fail "moving the mouse does not stop the show"
+  xdotool click 1
+  ended "a click" 0
+  # the picture seen was drawn where the log says, at this drawing size
+  [ "$(sed -n 3p "$work/show.log")" = "line 768 384 768 382 255" ] && pass || fail "log: $(sed -n 1,3p "$work/show.log")"
+  [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is back after the show"
+  ;;
+
+keys)
+  for key in a Escape Return ctrl+c BackSpace Tab; do
+    start
+    xdotool key "$key"
+    ended "key $key" 0
+  done
+  ;;
+
+lifecycle)
+  # as a hack's habits have it: one dash, X11's geometry
+  start -geometry 320x240+50+60 -fps
+  size=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}')
+  [ "$size" = "320x240+50+60" ] && pass || fail "-geometry 320x240+50+60 gave $size"
+  sleep 0.6  # the overlay's first count
+  import -window "$window" "$work/shot.png"
+  [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "scene 1's red in a --window: $(pixel 240 120)"
+  [ "$(convert "$work/shot.png" -crop 120x30+0+0 +repage -fill black +opaque white -format '%[fx:maxima>0]' info:)" = 1 ] &&
+    pass || fail "the frame-rate overlay is drawn"
+  "$probe" close "$window"
+  ended "a close request" 0
+
+  start
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+
+  # nobody stops it: it clears, and ends by itself
+  "$prog" --window 160x120 --speed max --log "$work/end.log" --stats 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr '\n' ' ')" = "clear end " ] && pass ||
+    fail "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')"
+  grep -q -E '^stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
+    pass || fail "--stats line: $(cat "$work/err")"
+
+  DISPLAY= "$prog" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- '--headless' "$work/err" && pass ||
+    fail "no display: status $status, stderr $(cat "$work/err")"
+  ;;
+
+hack)
+  # as xscreensaver-settings' preview starts it: the XML's command, then the window
+  make_window 400 300
+  "$prog" --root --speed 2 --window-id "$id" >"$work/out" 2>"$work/err" &
+  show=$!
+  shows 300 150 255,0,0 && pass || fail "the show draws inside the given window: $(pixel 300 150)"
+  xdotool mousemove 100 100 click 1 key a
+  sleep 0.3
+  running && pass || fail "the daemon's window takes no input from the show"
+  [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is left alone"
+  xdotool windowsize "$id" 600 400
+  shows 450 200 255,0,0 && pass || fail "a resized window restarts the show at its new size: $(pixel 450 200)"
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  kill "$maker"
+
+  # after the end it starts again, from a fresh start
+  make_window 64 48
+  "$prog" --window-id "$id" --speed max --log - >"$work/loop.log" 2>"$work/err" &
+  show=$!
+  for _ in $(seq 600); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
+  kill -TERM "$show"
+  ended "SIGTERM at full speed" 0
+  grep -A2 '^end$' "$work/loop.log" | head -n 3 | tr '\n' '|' | grep -q '^end|clear|scene 1|$' && pass ||
+    fail "the show starts again after its end: $(grep -c '^scene 1$' "$work/loop.log") starts"
+  kill "$maker"
+  ;;
+
+screens)
+  # two monitors of different sizes: each gets its own show, centred on it
+  start --all-screens
+  shows 600 298 255,0,0 && pass || fail "the 800x600 monitor's show: $(pixel 600 298)"
+  [ "$(pixel 480 240)" = "255,0,0" ] && pass || fail "the 640x480 monitor's show: $(pixel 480 240)"
+  xdotool click 1
+  ended "a click ends every show" 0
+  ;;
+
+noshm)
+  # A server that shares no memory with its clients (a remote display, say)
+  # is drawn on all the same, with and without the frame-rate overlay.
+  for extra in "" --fps; do
+    # shellcheck disable=SC2086
+    start --window 320x240 $extra
+    import -window "$window" "$work/shot.png"
+    [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "scene 1's red without shared memory ${extra}: $(pixel 240 120)"
+    if [ -n "$extra" ]; then
+      sleep 0.6  # the overlay's first count
+      import -window "$window" "$work/shot.png"
+      [ "$(convert "$work/shot.png" -crop 120x30+0+0 +repage -fill black +opaque white -format '%[fx:maxima>0]' info:)" = 1 ] &&
+        pass || fail "the frame-rate overlay is drawn"
+    fi
+    xdotool click 1
+    ended "a click without shared memory ${extra}" 0
+  done
+  ;;
+
+daemon)
+  # The real XScreenSaver daemon runs our hack. It will not run hacks as
+  # root, so it runs as a user of its own, with a copy of the program that
+  # user can reach; an installed program (the package's hack, under /usr)
+  # runs where it is.
+  user=curveshow-saver
+  id "$user" >/dev/null 2>&1 || useradd -m "$user"
+  home=$(getent passwd "$user" | cut -d: -f6)
+  hack=$prog
+  if [[ $prog != /usr/* ]]; then
+    chmod 755 "$work"
+    cp "$prog" "$work/curveshow"
+    chmod 755 "$work/curveshow"
+    hack=$work/curveshow
+  fi
+  printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "splash: False" "fade: False" \
+    "unfade: False" "programs: \"curveshow\" $hack --root \\n" >"$home/.xscreensaver"
+  chown "$user" "$home/.xscreensaver"
+  as_user() { runuser -u "$user" -- env HOME="$home" DISPLAY="$DISPLAY" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"; }
+  as_user xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
+  daemon=$!
+  for _ in $(seq 100); do as_user xscreensaver-command -time >/dev/null 2>&1 && break; sleep 0.1; done
+  as_user xscreensaver-command -activate >/dev/null 2>&1
+  for _ in $(seq 100); do pgrep -u "$user" -f "curveshow --root" >/dev/null && break; sleep 0.1; done
+  sleep 1.5
+  pgrep -u "$user" -f "curveshow --root" >/dev/null && pass || fail "the daemon started the hack: $(tail -5 "$work/daemon.log")"
+  shows 600 300 255,0,0 && pass || fail "the show draws on the daemon's window: $(pixel 600 300)"
+  as_user xscreensaver-command -deactivate >/dev/null 2>&1
+  for _ in $(seq 100); do pgrep -u "$user" -f "curveshow --root" >/dev/null || break; sleep 0.1; done
+  if pgrep -u "$user" -f "curveshow --root" >/dev/null; then fail "the hack still runs after -deactivate"; else pass; fi
+  as_user xscreensaver-command -exit >/dev/null 2>&1
+  kill "$daemon" 2>/dev/null
+  wait "$daemon" 2>/dev/null
+  ;;
+
+faults)
+  # A bogus window, from the command line or the daemon's variable: one line.
+  for how in "--window-id 0x12345" "--root"; do
+    # shellcheck disable=SC2086
+    XSCREENSAVER_WINDOW=0x99999 "$prog" $how >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'no window 0x' "$work/err" && pass ||
+      fail "$how into no window: status $status, stderr $(cat "$work/err")"
+  done
+
+  # The daemon destroys its window when it is done with the hack: the hack
+  # ends quietly.
+  make_window 200 150
+  "$prog" --window-id "$id" >"$work/out" 2>"$work/err" &
+  show=$!
+  shows 150 75 255,0,0 || true
+  kill "$maker"
+  ended "the window destroyed" 0
+  [ -s "$work/err" ] && fail "the window destroyed: stderr $(cat "$work/err")" || pass
+
+  # The X server goes away under a show writing a log: one line, status 1,
+  # and no log left behind, finished or not.
+  start --window 320x240 --log "$work/show.log"
+  kill -KILL "$xvfb"
+  ended "the X server killed" 1
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'lost the connection to the display' "$work/err" && pass ||
+    fail "the X server killed: stderr $(cat "$work/err")"
+  [ -z "$(find "$work" -name 'show.log*')" ] && pass || fail "a log was left: $(find "$work" -name 'show.log*')"
+  ;;
+
+environment)
+  # SDL's own choice of video driver from the environment does not override
+  # ours: each of these still plays in an X window.
+  for driver in offscreen dummy wayland; do
+    SDL_VIDEODRIVER=$driver start --window 320x240
+    xdotool click --window "$window" 1
+    ended "SDL_VIDEODRIVER=$driver" 0
+  done
+
+  # A window destroyed by another client ends the show quietly, whether it
+  # was unmapped first or not.
+  for how in "windowunmap --sync" "windowminimize"; do
+    start --window 320x240
+    # shellcheck disable=SC2086
+    xdotool $how "$window"
+    xdotool windowclose "$window" 2>/dev/null
+    ended "the window closed by another client after $how" 0
+    [ -s "$work/err" ] && fail "the window closed after $how: stderr $(cat "$work/err")" || pass
+  done
+
+  # Hidden when it ends (unmapped, or covered by another window), the show
+  # still gives its figures and keeps its log.
+  for how in unmap cover; do
+    start --window 320x240 --stats --log "$work/hidden.log"
+    if [ "$how" = unmap ]; then xdotool windowunmap --sync "$window"; else make_window 1024 768; fi
+    sleep 0.5
+    kill -INT "$show"
+    ended "stats of a show ended while hidden ($how)" 0
+    grep -q '^stats: steps=[0-9]* .*hidden_s=' "$work/err" && pass || fail "stats when hidden ($how): $(cat "$work/err")"
+    [ -s "$work/hidden.log" ] && pass || fail "the log of a show ended while hidden ($how) was lost"
+    [ "$how" = cover ] && kill "$maker"
+  done
+
+  # A display that accepts the connection and never answers: a stop signal
+  # ends the wait at once, and by itself the wait has a time limit.
+  port=$((6000 + 90 + RANDOM % 100))
+  python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8)
+print("ready", flush=True)
+held = []
+while True:
+    c, _ = s.accept(); held.append(c)
+' "$port" >"$work/silent" &
+  silent=$!
+  for _ in $(seq 100); do [ -s "$work/silent" ] && break; sleep 0.05; done
+  for case in "TERM --window 320x240" "INT --window 320x240" "TERM --root"; do
+    set -- $case
+    signal=$1
+    shift
+    DISPLAY=127.0.0.1:$((port - 6000)) "$prog" "$@" >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 1
+    kill -"$signal" "$show"
+    for _ in $(seq 20); do running || break; sleep 0.05; done
+    running && fail "SIG$signal did not end a wait for a silent display ($*) within a second"
+    ended "SIG$signal while the display is silent ($*)" 0
+  done
+  DISPLAY=127.0.0.1:$((port - 6000)) run "a display that never answers" 1 --window 320x240
+  says "a display that never answers" "curveshow: the X display '127.0.0.1:[0-9]+' did not answer within [0-9]+ seconds"
+  kill "$silent"
+  ;;
+
+power)
+  # The server's own screen saver, 2 s after the last input. A hack leaves it
+  # alone (the daemon decides when the screen blanks, and the display may
+  # sleep); the show a user started keeps it off, and lets go at its end.
+  saver_after_idle() { xset s reset; sleep 3.5; "$probe" saver; }
+  xset s 2 2
+  [ "$(saver_after_idle)" = on ] && pass || fail "the server's saver comes on by itself"
+  make_window 200 150
+  unset DBUS_SESSION_BUS_ADDRESS
+  "$prog" --window-id "$id" >"$work/out" 2>"$work/err" &
+  show=$!
+  [ "$(saver_after_idle)" = on ] && pass || fail "a hack leaves the server's saver alone"
+  pgrep -f 'dbus-launch|dbus-daemon' >/dev/null && fail "a hack started a session bus" || pass
+  kill -TERM "$show"
+  ended "the hack" 0
+  kill "$maker"
+  start --window 200x150
+  [ "$(saver_after_idle)" = off ] && pass || fail "the plain show keeps the saver off"
+  kill -TERM "$show"
+  ended "the plain show" 0
+  [ "$(saver_after_idle)" = on ] && pass || fail "the saver comes on again after the show"
+  xset s off
+
+  # Covered by another window, the show draws nothing and hardly wakes;
+  # uncovered, it shows at once where the show has got to.
+  start --window 320x240
+  sleep 0.5
+  import -window "$window" "$work/before.png"
+  make_window 1024 768
+  sleep 0.5
+  switches() { cat /proc/"$show"/task/*/status | awk '/^voluntary_ctxt_switches/{n+=$2} END{print n}'; }
+  first=$(switches)
+  sleep 4
+  woke=$(( $(switches) - first ))
+  echo "covered: woke $woke times in 4 s"
+  [ "$woke" -le 8 ] && pass || fail "a covered show woke $woke times in 4 s"
+  kill "$maker"
+  sleep 0.2
+  import -window "$window" "$work/after.png"
+  red() { convert "$1" -fill black +opaque red -fill white -opaque red -format '%[fx:mean*w*h]' info: | cut -d. -f1; }
+  before=$(red "$work/before.png")
+  after=$(red "$work/after.png")
+  echo "red pixels: $before before, $after after"
+  [ "$after" -gt $((before * 2)) ] && pass || fail "uncovered, the picture caught up: $before red pixels before, $after after"
+  xdotool click 1
+  ended "a click after being covered" 0
+  ;;
+
+*)
+  echo "window_test.sh: unknown group '$group'" >&2
+  exit 2
+  ;;
+esac
+
+report
