@@ -100,11 +100,13 @@ void FrmMain::LayOut() {
   dirty_ = std::make_unique<DirtyTiles>(width_, height_);
   dirty_->MarkAll();
   std::vector<Rect> views;
-  if (settings_.monitors == Monitors::kEach || settings_.monitors == Monitors::kPrimary) {
+  Monitors monitors = settings_.monitors;
+  if (monitors == Monitors::kOne && backend_.SurfacePerMonitor()) monitors = Monitors::kEach;
+  if (monitors == Monitors::kEach || monitors == Monitors::kPrimary) {
     for (const Rect& monitor : backend_.Monitors()) {
       const Rect view = monitor.Intersect({0, 0, width_, height_});
       if (!view.empty()) views.push_back(view);
-      if (settings_.monitors == Monitors::kPrimary) break;  // the primary monitor comes first
+      if (monitors == Monitors::kPrimary) break;  // the primary monitor comes first
     }
   }
   if (views.empty()) views.push_back({0, 0, width_, height_});
@@ -119,7 +121,7 @@ void FrmMain::LayOut() {
 }
 
 void FrmMain::Load(const DrawThrough& draw_through, int last_scene) {
-  if (backend_.OwnsWindow()) backend_.ShowPointer(false);
+  if (TakesInput()) backend_.ShowPointer(false);
   backend_.Show();
   LayOut();
   draw_through_ = draw_through;
@@ -284,7 +286,7 @@ void FrmMain::KeepPictureAcrossResize() {
 }
 
 void FrmMain::Unload() {
-  if (backend_.OwnsWindow()) backend_.ShowPointer(true);
+  if (TakesInput()) backend_.ShowPointer(true);
   ended_ = true;  // no further statement of the show runs
   outcome_ = {StepResult::kStopped, std::nullopt};
 }
@@ -356,9 +358,7 @@ bool FrmMain::UpdateOverlay(Clock::time_point now) {
 void FrmMain::HandleEvents() {
   events_.clear();
   backend_.PollEvents(&events_);
-  // A foreign window's input belongs to whoever made it (a screensaver
-  // daemon decides itself when the show is over).
-  const bool takes_input = backend_.OwnsWindow();
+  const bool takes_input = TakesInput();
   for (const WindowEvent& event : events_) {
     if (ended_) return;
     switch (event.kind) {

@@ -128,6 +128,10 @@ class FrmMain final : public FrameSource {
     if (pause_ms_ == 0) pause_ms_ = milliseconds;
   }
 
+  // A foreign window's input belongs to whoever made it (a screensaver
+  // daemon decides itself when the show is over), and a wallpaper's to the
+  // desktop.
+  bool TakesInput() const { return backend_.OwnsWindow() && settings_.layer != Layer::kWallpaper; }
   void LayOut();
   void StartShows();
   void KeepPictureAcrossResize();

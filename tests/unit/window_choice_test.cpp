@@ -47,6 +47,8 @@ TEST(WindowChoice, TheCommandLineThenTheEnvironmentPickTheWindowSystem) {
       {"", "wayland-1", ":0", K::kXWindow, "x11"},  // --root under XWayland draws into X
       {"", "wayland-1", nullptr, K::kXWindow, "error: --root and --window-id draw into an X11 window, and Wayland"},
       {"wayland", "wayland-1", ":0", K::kXWindow, "error: --root and --window-id draw into an X11 window, and Wayland"},
+      {"", "wayland-1", ":0", K::kWallpaper, "wayland x11"},  // a layer of its own, else the root
+      {"", nullptr, ":0", K::kWallpaper, "x11"},
       {"win32", nullptr, ":0", K::kNewWindow, "error: this build has no win32 backend"},
       {"web", nullptr, ":0", K::kNewWindow, "error: this build has no web backend"},
   };
