@@ -69,6 +69,9 @@ std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarge
     last = &entry;
     if (available) chosen.push_back(&entry);
   }
+  // A wallpaper is the desktop's own or none: behind a Wayland desktop,
+  // XWayland's root window is seen by nobody.
+  if (target == DrawTarget::Kind::kWallpaper && chosen.size() > 1) return {chosen.front()};
   if (!chosen.empty()) return chosen;
   if (offered) {
     *error = cannot_draw(*offered);
