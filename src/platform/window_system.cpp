@@ -14,7 +14,9 @@ namespace {
 const BackendEntry kBackends[] = {
 #ifdef CURVESHOW_WIN32
     {"win32", "Windows", [] { return true; },
-     [](DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kPreviewParent; },
+     [](DrawTarget::Kind kind) {
+       return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kPreviewParent;
+     },
      MakeWin32Backend},
 #endif
 #ifdef CURVESHOW_WAYLAND

@@ -62,11 +62,10 @@ TEST(WindowChoice, TheCommandLineThenTheEnvironmentPickTheWindowSystem) {
       got += entry->name;
     }
     if (got.empty()) got.append("error: ").append(error);
-    EXPECT_TRUE(got.starts_with(c.want) && (got.size() == c.want.size() || got.starts_with("error"))) << got << " (want " << c.want << ")"
-                                         << "asked '" << c.asked
-                                         << "' WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
-                                         << " DISPLAY=" << (c.x ? c.x : "(unset)") << " target "
-                                         << static_cast<int>(c.target);
+    EXPECT_TRUE(got.starts_with(c.want) && (got.size() == c.want.size() || got.starts_with("error")))
+        << got << " (want " << c.want << ")"
+        << "asked '" << c.asked << "' WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
+        << " DISPLAY=" << (c.x ? c.x : "(unset)") << " target " << static_cast<int>(c.target);
   }
 }
 

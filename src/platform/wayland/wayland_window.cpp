@@ -35,16 +35,16 @@ void WaylandBackend::MakeWindow(Output* target) {
         wallpaper ? ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
         wallpaper ? "wallpaper" : "screensaver");
     zwlr_layer_surface_v1_add_listener(w->layer, &kLayerListener, w.get());
-    zwlr_layer_surface_v1_set_anchor(w->layer,
-                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_anchor(w->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(w->layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(w->layer, -1);
     // A wallpaper takes neither keys nor the pointer: they go to the
     // desktop. A screensaver takes every key, on whichever output.
-    zwlr_layer_surface_v1_set_keyboard_interactivity(w->layer,
-                                                     wallpaper ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
-                                                               : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        w->layer, wallpaper ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
+                            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
     if (wallpaper) {
       wl_region* nothing = wl_compositor_create_region(compositor_);
       wl_surface_set_input_region(w->surface, nothing);
