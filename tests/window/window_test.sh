@@ -2,8 +2,8 @@
 # The show window on a real X server (Xvfb), checked with tools a user would
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
-# Groups: fullscreen, keys, lifecycle, hack, screens, daemon, noshm, faults,
-# power, environment.
+# Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, daemon,
+# noshm, faults, power, environment.
 set -u
 group=$1
 prog=$2
@@ -141,6 +141,31 @@ hack)
   grep -A2 '^end$' "$work/loop.log" | head -n 3 | tr '\n' '|' | grep -q '^end|clear|scene 1|$' && pass ||
     fail "the show starts again after its end: $(grep -c '^scene 1$' "$work/loop.log") starts"
   kill "$maker"
+  ;;
+
+wallpaper)
+  # the root window, whatever daemon's window the environment names, and no
+  # input of the desktop's
+  make_window 400 300
+  XSCREENSAVER_WINDOW=$id "$prog" --wallpaper --speed 2 >"$work/out" 2>"$work/err" &
+  show=$!
+  shows 768 384 255,0,0 && pass || fail "the root window shows the show: $(pixel 768 384)"
+  xdotool mousemove 900 700 click 1 key a key Escape
+  sleep 0.3
+  running && pass || fail "a click and a key do not end the wallpaper"
+  [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is left alone"
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  [ ! -s "$work/err" ] && pass || fail "SIGTERM: said $(cat "$work/err")"
+  kill "$maker"
+  # past the show's end it plays on, from a fresh start
+  "$prog" --wallpaper --speed max --log - >"$work/loop.log" 2>"$work/err" &
+  show=$!
+  for _ in $(seq 600); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
+  running && [ "$(grep -c '^scene 1$' "$work/loop.log")" -ge 2 ] && pass ||
+    fail "the wallpaper plays on after the show's end: $(grep -c '^scene 1$' "$work/loop.log") starts"
+  kill -INT "$show"
+  ended "SIGINT" 0
   ;;
 
 screens)
