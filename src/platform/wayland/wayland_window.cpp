@@ -107,8 +107,15 @@ int WaylandBackend::GuessScale(const Window& w) const {
 // Each surface's size in pixels, and where it lies in the picture: side by
 // side, in the order the outputs came.
 void WaylandBackend::ApplySizes(bool report) {
-  // Layers with no output to be on keep their picture; they are hidden.
-  if (windows_.empty()) return;
+  // Layers with no output to be on keep their picture (some picture, if
+  // there were no outputs from the start); they are hidden.
+  if (windows_.empty()) {
+    if (drawing_width_ <= 0 || drawing_height_ <= 0) {
+      drawing_width_ = 640;
+      drawing_height_ = 480;
+    }
+    return;
+  }
   int x = 0, height = 0;
   bool changed = false;
   for (auto& w : windows_) {
