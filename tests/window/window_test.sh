@@ -158,6 +158,19 @@ wallpaper)
   ended "SIGTERM" 0
   [ ! -s "$work/err" ] && pass || fail "SIGTERM: said $(cat "$work/err")"
   kill "$maker"
+  # a window over the whole screen hides it, and it draws nothing meanwhile
+  "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+  show=$!
+  sleep 0.5
+  make_window 1024 768
+  sleep 2.5
+  kill "$maker"
+  sleep 0.5
+  kill -TERM "$show"
+  ended "SIGTERM after being covered" 0
+  hidden=$(grep -o 'hidden_s=[0-9.]*' "$work/err" | cut -d= -f2)
+  awk -v h="${hidden:-0}" 'BEGIN { exit !(h >= 1.5 && h <= 3.5) }' && pass ||
+    fail "hidden while the window covered it: $(cat "$work/err")"
   # past the show's end it plays on, from a fresh start
   "$prog" --wallpaper --speed max --log - >"$work/loop.log" 2>"$work/err" &
   show=$!
