@@ -46,10 +46,10 @@ wl() { "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swa
 
 # The cover: a window that barely draws, full screen on workspace 2.
 wl swaymsg workspace 2 >/dev/null
-wl "$work/curveshow" --window 320x240 --speed 0.01 >/dev/null 2>&1 &
+"${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/curveshow" --window 320x240 --speed 0.01 >/dev/null 2>&1 &
 cover=$!
 sleep 1
-wl swaymsg "[pid=$cover] fullscreen enable" >/dev/null
+for _ in $(seq 50); do wl swaymsg "[pid=$cover] fullscreen enable" >/dev/null 2>&1 && break; sleep 0.1; done
 wl swaymsg workspace 1 >/dev/null
 
 # cpu PID: nanoseconds run, summed over the process's threads
@@ -61,7 +61,8 @@ measure() {
   local name=$1
   wl swaymsg workspace "$2" >/dev/null
   shift 2
-  wl "$work/curveshow" "$@" >/dev/null 2>"$work/$name.err" &
+  # started directly, so that $! is the program itself
+  "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/curveshow" "$@" >/dev/null 2>"$work/$name.err" &
   local show=$!
   sleep 1.5
   local a w0 t0 b w1 t1
