@@ -21,20 +21,28 @@ bool FramePace::ScreenDue(Clock::time_point now) {
 }
 
 std::int64_t FramePace::DueBy(Clock::time_point when) const {
-  return static_cast<std::int64_t>(std::floor(Seconds(when - origin_) * steps_per_second_)) - given_up_;
+  return static_cast<std::int64_t>(std::floor(Seconds(when - origin_) * steps_per_second_)) - given_up_ - skipped_;
 }
 
 double FramePace::SecondsBehind(Clock::time_point now, std::int64_t done) const {
-  return Seconds(now - origin_) - static_cast<double>(done + given_up_) / steps_per_second_;
+  return Seconds(now - origin_) - static_cast<double>(done + given_up_ + skipped_) / steps_per_second_;
 }
 
 // The frame before ran short of its steps: the machine went as fast as it
 // could, and that frame says how fast that is, its presenting included.
 void FramePace::GiveUpBeyondCatchUp(Clock::time_point now, std::int64_t done) {
-  const std::int64_t owed = DueBy(now) - done;
+  std::int64_t owed = DueBy(now) - done;
   if (owed <= 0) return;
+  // Whole rounds of a show that plays forever are skipped at the round's
+  // end, not run.
+  if (round_steps_ > 0) {
+    const double behind = static_cast<double>(owed) / steps_per_second_;
+    owed = std::llround(std::fmod(behind, RoundSeconds()) * steps_per_second_);
+  }
+  // A frame that took longer than the catch-up itself may says nothing of
+  // the machine: it was stopped meanwhile. The next frame will tell.
   const double seconds = Seconds(now - frame_start_);
-  if (seconds <= 0) return;
+  if (seconds <= 0 || seconds > kCatchUpSeconds) return;
   const double gained_per_second = static_cast<double>(done - frame_done_) / seconds - steps_per_second_;
   const double within = catching_up_ ? kCatchUpShownSeconds : kCatchUpSeconds;
   const auto kept = static_cast<std::int64_t>(std::max(gained_per_second, 0.0) * within);
@@ -79,13 +87,16 @@ void FramePace::RoundBegins(std::int64_t done) {
   round_paused_ = paused_;
 }
 
+// The rounds are alike: the same steps and pauses, each starting from an
+// empty picture. Skipped rounds move the pace on by their steps and pauses.
 void FramePace::RoundEnds(Clock::time_point now, std::int64_t done) {
-  if (paced()) {
-    const double round = static_cast<double>(done - round_done_) / steps_per_second_ + Seconds(paused_ - round_paused_);
-    const double behind = SecondsBehind(now, done);
-    if (round > 0 && behind >= round) {
-      origin_ += std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(std::floor(behind / round) * round));
+  round_steps_ = done - round_done_;
+  round_pauses_ = paused_ - round_paused_;
+  if (paced() && round_steps_ > 0) {
+    const auto rounds = static_cast<std::int64_t>(std::floor(SecondsBehind(now, done) / RoundSeconds()));
+    if (rounds > 0) {
+      skipped_ += rounds * round_steps_;
+      origin_ += rounds * round_pauses_;
     }
   }
   RoundBegins(done);

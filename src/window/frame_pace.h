@@ -66,6 +66,7 @@ class FramePace {
 
  private:
   double Seconds(Clock::duration d) const { return std::chrono::duration<double>(d).count(); }
+  double RoundSeconds() const { return static_cast<double>(round_steps_) / steps_per_second_ + Seconds(round_pauses_); }
   // Steps due by that moment, and how far the show is behind after `done`.
   std::int64_t DueBy(Clock::time_point when) const;
   double SecondsBehind(Clock::time_point now, std::int64_t done) const;
@@ -83,9 +84,14 @@ class FramePace {
   std::int64_t frame_done_ = 0;
   std::int64_t frame_target_ = 0;
   bool catching_up_ = false;
-  // Where the present round of a show that plays forever began.
+  // A show that plays forever: where its present round began, how long
+  // the last whole round was (no steps: not known yet), and the steps of
+  // the rounds skipped.
   std::int64_t round_done_ = 0;
   Clock::duration round_paused_{};
+  std::int64_t round_steps_ = 0;
+  Clock::duration round_pauses_{};
+  std::int64_t skipped_ = 0;
   Clock::duration paused_{};  // every pause so far
 };
 

@@ -146,18 +146,20 @@ void FrmMain::StartShows() {
 bool FrmMain::StepShows() {
   pumped_ = false;
   bool any_running = false;
+  bool round_ended = false;
   for (std::size_t i = 0; i < shows_.size(); ++i) {
     if (results_[i] != StepResult::kStepped && results_[i] != StepResult::kPaused) continue;
     results_[i] = shows_[i]->Step();
     if (mode_ == ShowMode::kForever && (results_[i] == StepResult::kEnded || results_[i] == StepResult::kCut)) {
       shows_[i] = std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_);
       results_[i] = StepResult::kStepped;
-      if (i == 0) schedule_.RoundEnds(backend_.Now(), steps_);
+      round_ended |= i == 0;
     }
     any_running |= results_[i] == StepResult::kStepped || results_[i] == StepResult::kPaused;
   }
   // Shows that all stopped stepping still keep the window's pace.
   if (!pumped_ && any_running && pause_ms_ == 0) PaneDoEvents();
+  if (round_ended) schedule_.RoundEnds(backend_.Now(), steps_);
   return any_running;
 }
 
