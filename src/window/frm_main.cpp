@@ -50,13 +50,8 @@ void ShowPane::Cls() {
 
 void ShowPane::Line(int x0, int y0, int x1, int y1, Colour colour) {
   form_.canvas_->Line(x0, y0, x1, y1, colour, view_);
-  // the segment's box in window coordinates, cut to the pane
-  const auto to_window = [](int v, int origin, int lo, int hi) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + origin, lo, hi - 1));
-  };
-  form_.dirty_->Mark(
-      to_window(x0, view_.left, view_.left, view_.right), to_window(y0, view_.top, view_.top, view_.bottom),
-      to_window(x1, view_.left, view_.left, view_.right), to_window(y1, view_.top, view_.top, view_.bottom));
+  const Rect box = SegmentBox(x0, y0, x1, y1, view_);
+  if (!box.empty()) form_.dirty_->Mark(box.left, box.top, box.right - 1, box.bottom - 1);
 }
 
 void ShowPane::SetPixel(int x, int y, Colour colour) {
