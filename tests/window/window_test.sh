@@ -106,8 +106,17 @@ lifecycle)
   status=$?
   [ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr '\n' ' ')" = "clear end " ] && pass ||
     fail "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')"
-  grep -q -E '^stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
+  grep -q -E '^stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
     pass || fail "--stats line: $(cat "$work/err")"
+
+  # Asked for far more steps a second than any machine runs, the show keeps
+  # the display's frame time (60 Hz here) and gives up what it cannot run.
+  "$prog" --speed 1000 --until-scene 2 --stats 2>"$work/err"
+  p50=$(grep -o 'frame_ms_p50=[0-9.]*' "$work/err" | cut -d= -f2)
+  frames=$(grep -o ' frames=[0-9]*' "$work/err" | cut -d= -f2)
+  given_up=$(grep -o 'given_up=[0-9]*' "$work/err" | cut -d= -f2)
+  awk -v p="${p50:-0}" -v f="${frames:-0}" -v g="${given_up:-0}" 'BEGIN {exit !(p >= 12 && p <= 30 && f >= 4 && g > 0)}' &&
+    pass || fail "frames near 16.7 ms at --speed 1000: $(cat "$work/err")"
 
   DISPLAY= "$prog" >"$work/out" 2>"$work/err"
   status=$?
