@@ -71,9 +71,8 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
                         Quoted(*frame_rate)};
     }
   } else if (frame_rate) {
-    if (!ParseWhole(*frame_rate, &o.window_frame_rate) || o.window_frame_rate < 10 || o.window_frame_rate > 240) {
-      return UsageError{"--frame-rate wants a whole number of frames a second from 10 to 240 for a window, not " +
-                        Quoted(*frame_rate)};
+    if (auto problem = ReadWindowFrameRate("--frame-rate", *frame_rate, &o.window_frame_rate, " for a window")) {
+      return UsageError{*problem};
     }
   }
   if (!o.record_path.empty()) {
@@ -85,6 +84,14 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     return UsageError{"--headless needs an output: " + OutputOptions(kThisBuild)};
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ReadWindowFrameRate(std::string_view spelled, std::string_view value, int* rate,
+                                               std::string_view what_for) {
+  if (ParseWhole(value, rate) && *rate >= kWindowFrameRateLeast && *rate <= kWindowFrameRateMost) return std::nullopt;
+  return std::string(spelled) + " wants a whole number of frames a second from " +
+         std::to_string(kWindowFrameRateLeast) + " to " + std::to_string(kWindowFrameRateMost) + std::string(what_for) +
+         ", not " + Quoted(value);
 }
 
 std::optional<UsageError> CheckRecording(const Options& o) {
