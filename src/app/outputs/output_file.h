@@ -32,7 +32,6 @@ class OutputFile {
 
   // Creates the file; on failure returns false and sets *error.
   bool Open(const std::string& path, std::string* error);
-  bool is_open() const { return stream_ != nullptr; }
   std::FILE* stream() const { return stream_; }
 
   // Writes out what the stream still holds, checks that every write went
