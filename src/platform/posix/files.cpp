@@ -151,8 +151,45 @@ std::string Unwritable(std::FILE* stream) {
 
 void LetBrokenPipesFailWrites() { std::signal(SIGPIPE, SIG_IGN); }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// Under Node (the module's files are Node's own), a descriptor that was
+// closed when Node started is one Node has put on the null device, open for
+// reading and writing, which no shell's redirection does (">" opens for
+// writing only); Linux shows how it is open. Elsewhere none is taken for
+// closed.
+bool ClosedBeforeNode(int fd) {
+  char link[16] = {};
+  const std::string at = "/proc/self/fd/" + std::to_string(fd);
+  if (readlink(at.c_str(), link, sizeof link - 1) != 9 || std::strcmp(link, "/dev/null") != 0) return false;
+  std::FILE* info = std::fopen(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), "r");
+  if (!info) return false;
+  unsigned flags = 0;
+  bool found = false;
+  for (char line[128]; !found && std::fgets(line, sizeof line, info);) {
+    found = std::sscanf(line, "flags: %o", &flags) == 1;
+  }
+  std::fclose(info);
+  return found && (flags & O_ACCMODE) == O_RDWR;
+}
+
+}  // namespace
+#endif
+
 void HoldStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
+#if defined(__EMSCRIPTEN__)
+    if (ClosedBeforeNode(fd)) {
+      // Opened again in its place, by name, for reading only.
+      const int held = open("/dev/null", O_RDONLY);
+      if (held >= 0) {
+        dup2(held, fd);
+        close(held);
+      }
+      continue;
+    }
+#endif
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // open takes the lowest free descriptor, which is this one.
     const int held = open("/dev/null", O_RDONLY);
