@@ -73,6 +73,10 @@ void UseBinaryMode(std::FILE* stream);
 // Whether the stream leads to a terminal.
 bool IsTerminal(std::FILE* stream);
 
+// How many columns wide the terminal the stream leads to is now; 0 if it is
+// not a terminal or does not say.
+int TerminalColumns(std::FILE* stream);
+
 // What tells one file from another whatever names lead to it: its device
 // and inode (on Windows, its volume and file index).
 struct FileId {
@@ -88,5 +92,16 @@ std::optional<FileId> IdentifyFile(const std::string& path);
 // The file standard output writes to; nothing if it is closed (or, on
 // Windows, a console).
 std::optional<FileId> IdentifyStandardOutput();
+
+// A path made whole as the system resolves it, for telling whether two paths
+// name one file that may not exist yet: absolute, without "." and "..", and
+// through the part that exists, its links followed (on Windows, its short
+// 8.3 names made long).
+std::string WholePath(const std::string& path);
+
+// Whether two whole paths are one name to the system: on Windows, whose file
+// systems ignore letter case, compared as they compare names; elsewhere byte
+// for byte.
+bool SameWholePath(const std::string& a, const std::string& b);
 
 }  // namespace curveshow

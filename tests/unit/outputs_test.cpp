@@ -210,6 +210,38 @@ TEST_F(ProgressBarTest, CountsScenesOfTheRangeAskedFor) {
   }
 }
 
+// The whole show's line is over 80 columns: on a narrower terminal the least
+// needed parts are left out, and the line always leaves the last column free.
+TEST_F(ProgressBarTest, FitsTheTerminalsWidth) {
+  struct Case {
+    int columns;  // 0: not known
+    std::vector<const char*> keeps, leaves_out;
+  };
+  const Case cases[] = {
+      {0, {"scene  7/20 [#######.........]  45%  step 1055556/2345678  0:", "elapsed", "left"}, {}},
+      {200, {"step 1055556/2345678", "elapsed", "left"}, {}},
+      {80, {"[#######.........]  45%", "elapsed", "left"}, {"step"}},
+      {60, {"[#######.........]  45%", "left"}, {"step", "elapsed"}},
+      {40, {"scene  7/20  45%  0:", "left"}, {"[", "elapsed"}},
+      {20, {"scene  7/20  45%"}, {"left"}},
+      {8, {"scene  "}, {"7/20"}},
+  };
+  for (const Case& c : cases) {
+    ProgressBar bar(out_, 2345678, "step", 1, 20, start_);
+    bar.Update(7, 1055556, At(start_, 9), c.columns);
+    const std::string& line = bar.line();
+    if (c.columns > 0) {
+      EXPECT_LT(static_cast<int>(line.size()), c.columns) << line;
+    }
+    for (const char* part : c.keeps) {
+      EXPECT_NE(line.find(part), std::string::npos) << c.columns << ": " << line;
+    }
+    for (const char* part : c.leaves_out) {
+      EXPECT_EQ(line.find(part), std::string::npos) << c.columns << ": " << line;
+    }
+  }
+}
+
 // Work comes in bursts (ffmpeg takes frames in gulps; a scene's first steps
 // are cheaper than its last): the time left shown runs down with the clock
 // and must not leap with each redraw, yet it must come to the truth.

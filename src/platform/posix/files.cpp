@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,6 +201,16 @@ void UseBinaryMode(std::FILE*) {}
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
+int TerminalColumns(std::FILE* stream) {
+#ifdef TIOCGWINSZ
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0) return size.ws_col;
+#else
+  (void)stream;
+#endif
+  return 0;
+}
+
 namespace {
 
 std::optional<FileId> IdOf(const struct stat& status) {
@@ -223,5 +234,15 @@ std::optional<FileId> IdentifyStandardOutput() {
   if (fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
   return IdOf(status);
 }
+
+std::string WholePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path name = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error) name = fs::absolute(path, error);
+  return name.lexically_normal().string();
+}
+
+bool SameWholePath(const std::string& a, const std::string& b) { return a == b; }
 
 }  // namespace curveshow
