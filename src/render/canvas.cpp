@@ -202,7 +202,7 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect&
   // end point and needs neither clipping nor a test at any pixel.
   if (box_left >= 0 && box_top >= 0 && box_right < view_width && box_bottom < view_height) {
     WalkWithin(pixels_ + Index(view.left + x0, view.top + y0), width_, x0, y0, x1, y1, Stored(colour));
-    Touch(view.left + box_left, view.top + box_top, view.left + box_right + 1, view.top + box_bottom + 1);
+    Touch(view.left + box_left, view.top + box_top, view.left + box_right + 1, view.top + box_bottom + 1);  // its box
     return;
   }
 
@@ -275,15 +275,9 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect&
       }
     }
   }
-  // The segment's bounding box, cut to the view, covers every pixel set.
-  const auto clamp = [](std::int64_t v, std::int64_t lo, std::int64_t size) {
-    return static_cast<int>(lo + std::clamp<std::int64_t>(v, 0, size));
-  };
-  const int left = clamp(std::min(x0, x1), view.left, view_width);
-  const int top = clamp(std::min(y0, y1), view.top, view_height);
-  const int right = clamp(std::max<std::int64_t>(x0, x1) + 1, view.left, view_width);
-  const int bottom = clamp(std::max<std::int64_t>(y0, y1) + 1, view.top, view_height);
-  if (left < right && top < bottom) Touch(left, top, right, bottom);
+  // The segment's box covers every pixel set.
+  const Rect box = SegmentBox(x0, y0, x1, y1, view);
+  if (!box.empty()) Touch(box.left, box.top, box.right, box.bottom);
 }
 
 }  // namespace curveshow

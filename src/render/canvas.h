@@ -11,6 +11,7 @@
 // CopyFrom) first draws what is held, so no reader ever sees the difference.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,18 @@
 #include "show/colour.h"
 
 namespace curveshow {
+
+// What a segment from (x0, y0) to (x1, y1) drawn within a view can change,
+// in the canvas's coordinates: its bounding box, cut to the view (empty when
+// it misses the view).
+inline Rect SegmentBox(int x0, int y0, int x1, int y1, const Rect& view) {
+  const auto cut = [](std::int64_t v, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(v + lo, lo, hi));
+  };
+  return {cut(std::min(x0, x1), view.left, view.right), cut(std::min(y0, y1), view.top, view.bottom),
+          cut(std::int64_t{std::max(x0, x1)} + 1, view.left, view.right),
+          cut(std::int64_t{std::max(y0, y1)} + 1, view.top, view.bottom)};
+}
 
 enum class PixelOrder {
   kShow,     // 0x00BBGGRR, the show's colour values as they stand

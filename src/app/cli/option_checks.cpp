@@ -35,6 +35,15 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     return UsageError{std::string(o.window_id ? "--window-id" : "--root") + " draws into an existing window; it " +
                       "goes with neither --headless nor --window"};
   }
+  if (o.wallpaper && (o.headless || o.window || o.root || o.window_id || o.loop)) {
+    return UsageError{std::string("--wallpaper and ") +
+                      (o.headless    ? "--headless"
+                       : o.window    ? "--window"
+                       : o.loop      ? "--loop"
+                       : o.window_id ? "--window-id"
+                                     : "--root") +
+                      " do not go together: a wallpaper plays behind the desktop's windows until it is stopped"};
+  }
   if ((o.monitors || o.fps || o.loop) && o.headless) {
     return UsageError{std::string(o.fps    ? "--fps"
                                   : o.loop ? "--loop"

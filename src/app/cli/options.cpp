@@ -130,6 +130,11 @@ constexpr OptionSpec kOptions[] = {
     {"--loop", "", "", Takes::kNothing, Needs(kCanPlayInAWindow),
      "play the show again after its end, until a click or a key ends it (for a screensaver started by an idle daemon)",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.loop); }},
+    {"--wallpaper", "", "", Takes::kNothing, Needs(kCanDrawIntoXWindows),
+     "a live wallpaper: play for ever behind the desktop's windows, a show per monitor (or as --monitors says), taking "
+     "no input and never keeping the display awake (Wayland's background layer, or X11's root window); SIGINT or "
+     "SIGTERM ends it",
+     [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.wallpaper); }},
     {"--backend", "", "NAME", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {

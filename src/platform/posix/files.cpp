@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 namespace curveshow {
@@ -58,42 +57,64 @@ std::FILE* CreateUnnamedFile(const std::string& folder) {
 #endif
 }
 
-bool NameFile(std::FILE* stream, const std::string& path, std::string* error) {
+bool NameFile(std::FILE* stream, const std::string& path) {
   const int fd = fileno(stream);
   // Linking by descriptor needs a privilege; through /proc it needs none.
   // (Both ways are Linux's; elsewhere unnamed files are not made at all.)
-  const auto link_to = [fd](const std::string& name) {
 #ifdef AT_EMPTY_PATH
-    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno == EEXIST) return false;
+  if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
 #endif
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  };
-  // Where nothing has the name yet, the link is the whole commit.
-  if (link_to(path)) return true;
-  if (errno != EEXIST) {
-    *error = std::strerror(errno);
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool PutInPlace(const std::string& file, const std::string& path, const std::string& aside, std::string* kept,
+                std::string* error) {
+  kept->clear();
+  const auto fail = [error](int code) {
+    *error = std::strerror(code);
     return false;
-  }
-  // A link cannot replace a file: the file is linked under a fresh name beside
-  // it and renamed over it, which replaces it in one step. Only a kill in the
-  // instant between the two leaves that name behind.
-  std::random_device random;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const std::string temp = path + ".partial-" + std::to_string(random() % 1000000);
-    if (!link_to(temp)) {
-      if (errno == EEXIST) continue;
-      break;
+  };
+  struct stat old;
+#ifdef RENAME_EXCHANGE
+  // Linux swaps the two names in one step: the old file is then under the
+  // new one's temporary name.
+  if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    if (lstat(file.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+      renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+      return fail(EISDIR);
     }
-    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    const int saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
-    break;
+    *kept = file;
+    return true;
   }
-  *error = std::strerror(errno);
-  return false;
+  // Nothing has the name (or the folder is gone): the file takes it, unless
+  // one appeared just now.
+  if (errno == ENOENT && renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // Other errors are final; these say that the file system cannot swap (or
+  // refuse to replace), and the steps below can.
+  if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) return fail(errno);
+#endif
+  // The old file is given a second name, or where the file system has only
+  // one name for a file, moved to it; then the new file is renamed over.
+  bool linked = false;
+  if (lstat(path.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return fail(EISDIR);
+    linked = link(path.c_str(), aside.c_str()) == 0;
+    if (!linked && std::rename(path.c_str(), aside.c_str()) != 0) return fail(errno);
+    *kept = aside;
+  } else if (errno != ENOENT) {
+    return fail(errno);
+  }
+  if (std::rename(file.c_str(), path.c_str()) == 0) return true;
+  const int saved = errno;
+  if (linked) {
+    unlink(aside.c_str());
+  } else if (!kept->empty()) {
+    std::rename(aside.c_str(), path.c_str());
+  }
+  kept->clear();
+  return fail(saved);
 }
 
 std::string ReplaceRefusal(const std::string& path, std::size_t spare) {

@@ -42,8 +42,32 @@ std::FILE* CreateUnnamedFile(const std::string&) {
   return nullptr;
 }
 
-bool NameFile(std::FILE*, const std::string&, std::string* error) {
-  *error = "files without a name are not made on Windows";
+bool NameFile(std::FILE*, const std::string&) {
+  errno = ENOSYS;
+  return false;
+}
+
+// ReplaceFileW keeps the old file under the backup name, with the new one's
+// attributes and security taken from it; it needs a file to replace.
+bool PutInPlace(const std::string& file, const std::string& path, const std::string& aside, std::string* kept,
+                std::string* error) {
+  kept->clear();
+  const std::wstring from = Widen(file), to = Widen(path), backup = Widen(aside);
+  if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    *kept = aside;
+    return true;
+  }
+  DWORD code = GetLastError();
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    // The old file was moved to the backup name and the new one could not
+    // follow: the old one goes back.
+    MoveFileExW(backup.c_str(), to.c_str(), 0);
+  } else if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // Nothing has the name: the file takes it, unless one appeared just now.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    code = GetLastError();
+  }
+  *error = SystemMessage(code);
   return false;
 }
 
