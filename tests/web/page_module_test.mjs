@@ -103,15 +103,20 @@ for (const [width, height, scale, settings] of [
 // each smaller show after it takes again, so the rest of that block, past
 // the smaller picture, is memory nothing else may use. Filled with a canary
 // once the show starts, it is as it was after many frames, and every
-// rectangle presented lies on the picture.
+// rectangle presented lies on the picture. (A second show, smaller, finds
+// where the block is: its first frame presents the picture.)
 {
+  const first = NewShow([['until-scene', '1']]);
+  page.w = 1400;
+  page.h = 1001;
+  check(module._curveshow_page_start(first, 0) === kStart.playing, 'the first show did not play');
+  const end = 8 * page.w * page.h;  // from the block's start
+  module._curveshow_page_stop(first);
   page.w = 1400;
   page.h = 1000;
-  const first = NewShow([['until-scene', '1']]);
-  check(module._curveshow_page_start(first, 0) === kStart.playing, 'the first show did not play');
+  check(module._curveshow_page_start(first, 0) === kStart.playing, 'the second show did not play');
   module._curveshow_page_frame(first);
   const block = page.at - 4 * page.w * page.h;
-  const end = block + 8 * page.w * page.h;
   module._curveshow_page_stop(first);
   for (const [width, height, scale] of [[97, 151, 3], [640, 480, 2], [4097, 1, 1], [1, 2049, 2], [1399, 999, 1]]) {
     const name = `${width}x${height} at scale ${scale}`;
@@ -122,11 +127,11 @@ for (const [width, height, scale, settings] of [
     check(module._curveshow_page_start(show, 0) === kStart.playing, `${name}: did not play`);
     const pixels = page.w * page.h;
     const canary = block + 8 * pixels;
-    module.HEAPU8.fill(0xa5, canary, end);
+    module.HEAPU8.fill(0xa5, canary, block + end);
     let frames = 0;
     while (module._curveshow_page_frame(show) >= 0 && ++frames < 60);
     check(page.at === block + 4 * pixels, `${name}: the picture is not in the block the first show left`);
-    check(module.HEAPU8.subarray(canary, end).every((byte) => byte === 0xa5),
+    check(module.HEAPU8.subarray(canary, block + end).every((byte) => byte === 0xa5),
       `${name}: the canary past the picture changed in ${frames} frames`);
     check(page.outside.length === 0, `${name}: presented off the picture: ${JSON.stringify(page.outside.slice(0, 3))}`);
     module._curveshow_page_stop(show);

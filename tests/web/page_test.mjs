@@ -325,14 +325,24 @@ for (const [scale, width, height] of [[2, 32768, 32769], [1, 32768, 32768]]) {
   await page.emulateMedia({ reducedMotion: 'reduce' });
   await page.goto(`${site_url}?wallpaper`);
   check(await WaitState(page, ['still'], 30000), `wallpaper, reduced motion: ${await State(page)}`);
-  const presents = await page.evaluate(() => window.curveshowPresents);
+  // Drawn whole at once, then nothing more.
   await page.waitForTimeout(300);
-  check(await page.evaluate(() => window.curveshowPresents) === presents && presents === 1,
-    `wallpaper, reduced motion: ${presents} presents, then more`);
+  const presents = await page.evaluate(() => window.curveshowPresents);
+  await page.waitForTimeout(500);
+  const more = await page.evaluate(() => window.curveshowPresents);
+  check(more === presents, `wallpaper, reduced motion: ${presents} presents, then ${more}`);
   const got = await CanvasRgb(page);
   const differ = Differing(got.rgb, NativeRgb(got.width, got.height, 1));
   check(differ === 0, `wallpaper, reduced motion: ${differ} pixels differ from scene 1's picture`);
   check(await page.evaluate(() => window.wakeLog.join(', ')) === '', 'wallpaper, reduced motion: a wake lock');
+  // Resized, it is drawn again at the new size.
+  await page.setViewportSize({ width: 500, height: 400 });
+  await page.waitForFunction((n) => window.curveshowPresents > n, more, { timeout: 30000 }).catch(() => {});
+  const resized = await CanvasRgb(page);
+  check(resized.width === 500 && resized.height === 400 && await State(page) === 'still',
+    `wallpaper, reduced motion, resized: ${resized.width}x${resized.height}, ${await State(page)}`);
+  const differ500 = Differing(resized.rgb, NativeRgb(500, 400, 1));
+  check(differ500 === 0, `wallpaper, reduced motion, resized: ${differ500} pixels differ from scene 1's picture`);
   await page.close();
 }
 

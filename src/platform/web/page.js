@@ -213,6 +213,7 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
   // The browser's own count of device pixels where it gives one (exact at
   // fractional scales); else the CSS size times devicePixelRatio.
   let playing = false;
+  let still = false;  // a still picture in place of the show
   let starting = false;  // full screen is coming, and the show after it
   function SetCanvasSize(width, height) {
     width = Math.max(1, width);
@@ -221,8 +222,9 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     canvas.width = width;
     canvas.height = height;
     image = null;
-    // A new size is a new show, as the hack starts again in a resized window.
-    if (playing) {
+    // A new size is a new show, as the hack starts again in a resized
+    // window (and a new still picture).
+    if (playing || still) {
       module._curveshow_page_stop(show);
       Start();
     }
@@ -277,6 +279,7 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     }
     if (started === kStart.failed) return Failed();
     playing = started === kStart.playing;
+    still = started === kStart.still;
     setState(playing ? 'playing' : 'still');
   }
 
