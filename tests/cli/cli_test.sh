@@ -124,7 +124,7 @@ outputs)
   if command -v tmux >/dev/null; then
     tmux_do() { tmux -L "curveshow-$$" -f /dev/null "$@"; }
     tmux_do new-session -d -x 80 -y 16 \
-      "$prog --headless --size 1920x1080 --png $work/bar.png & echo \$! >$work/pid; wait; touch $work/ended; sleep 600"
+      "$prog --headless --size 3840x2160 --png $work/bar.png & echo \$! >$work/pid; wait; touch $work/ended; sleep 600"
     for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.02; done
     bar=$(cat "$work/pid")
     sleep 0.2
@@ -132,7 +132,7 @@ outputs)
     sleep 1.1
     spell() {
       kill -CONT "$bar"
-      sleep 0.05
+      sleep 0.03
       kill -STOP "$bar"
       sleep 0.1
       pane=$(tmux_do capture-pane -p | grep -v '^ *$')
@@ -142,10 +142,12 @@ outputs)
       spell
       [ -n "$pane" ] && break
     done
-    # rows COLUMNS WHEN : after a spell, the pane holds one row, the bar, that fits
+    # rows COLUMNS WHEN : after a spell, the pane holds one row, the bar (or
+    # once the show is over, what is being finished), that fits
     rows() {
       spell
-      [ "$(wc -l <<<"$pane")" -eq 1 ] && [[ "$pane" == scene* ]] && [ "${#pane}" -lt "$1" ] && pass ||
+      [ "$(wc -l <<<"$pane")" -eq 1 ] && [[ "$pane" == scene* || "$pane" == "the show is done"* ]] &&
+        [ "${#pane}" -lt "$1" ] && pass ||
         fail "$2: the pane holds: $pane"
     }
     for spell in 1 2 3 4 5; do rows 80 "at 80 columns, redraw $spell"; done
