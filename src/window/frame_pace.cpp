@@ -39,7 +39,7 @@ void FramePace::GiveUpBeyondCatchUp(Clock::time_point now, std::int64_t done) {
     const double behind = static_cast<double>(owed) / steps_per_second_;
     owed = std::llround(std::fmod(behind, RoundSeconds()) * steps_per_second_);
   }
-  // A frame that took longer than the catch-up itself may says nothing of
+  // A frame that took longer than the catch-up itself says nothing of
   // the machine: it was stopped meanwhile. The next frame will tell.
   const double seconds = Seconds(now - frame_start_);
   if (seconds <= 0 || seconds > kCatchUpSeconds) return;
