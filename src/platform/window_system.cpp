@@ -13,14 +13,21 @@ namespace {
 // (XWayland) runs beside it.
 const BackendEntry kBackends[] = {
 #ifdef CURVESHOW_WIN32
-    {"win32", "Windows", [] { return true; }, [](DrawTarget::Kind kind) { return kind != DrawTarget::Kind::kXWindow; },
+    {"win32", "Windows", [] { return true; },
+     [](DrawTarget::Kind kind) {
+       return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kPreviewParent;
+     },
      MakeWin32Backend},
 #endif
 #ifdef CURVESHOW_WAYLAND
-    {"wayland", "Wayland", WaylandAvailable, NewWindowOnly, [](const DrawTarget&) { return MakeWaylandBackend(); }},
+    // A wallpaper is a surface of its own in the compositor's background layer.
+    {"wayland", "Wayland", WaylandAvailable,
+     [](DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kWallpaper; },
+     [](const DrawTarget&) { return MakeWaylandBackend(); }},
 #endif
 #ifdef CURVESHOW_X11
-    // X11 has no preview children to make: a parent is drawn into as it is.
+    // X11 has no preview children to make: a parent is drawn into as it is;
+    // a wallpaper draws into the root window.
     {"x11", "X11", X11Available, [](DrawTarget::Kind) { return true; }, MakeX11Backend},
 #endif
 #ifdef CURVESHOW_WEB
@@ -36,6 +43,9 @@ std::span<const BackendEntry> WindowBackends() { return {kBackends, std::size(kB
 std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarget::Kind target, std::string* error) {
   const auto backends = WindowBackends();
   const auto cannot_draw = [&](const BackendEntry& entry) {
+    if (target == DrawTarget::Kind::kWallpaper) {
+      return std::string("--wallpaper plays on Wayland or X11, and ") + entry.title + " has no wallpaper to draw";
+    }
     return std::string(target == DrawTarget::Kind::kXWindow ? "--root and --window-id draw into an X11 window"
                                                             : "a Windows preview draws into a Windows window") +
            ", and " + entry.title + " has none to draw into" +
@@ -61,6 +71,9 @@ std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarge
     last = &entry;
     if (available) chosen.push_back(&entry);
   }
+  // A wallpaper is the desktop's own or none: behind a Wayland desktop,
+  // XWayland's root window is seen by nobody.
+  if (target == DrawTarget::Kind::kWallpaper && chosen.size() > 1) return {chosen.front()};
   if (!chosen.empty()) return chosen;
   if (offered) {
     *error = cannot_draw(*offered);

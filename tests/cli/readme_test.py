@@ -36,7 +36,8 @@ HEADLESS = [
 ]
 WINDOWED = ["curveshow", "curveshow --window", "curveshow --window 800x600", "curveshow --speed 4",
             "curveshow --all-screens", "curveshow --loop", "curveshow --fps", "curveshow --root",
-            "curveshow --loop --all-screens", "curveshow --geometry 800x600-0-0", "curveshow --monitors span"]
+            "curveshow --loop --all-screens", "curveshow --geometry 800x600-0-0", "curveshow --monitors span",
+            "curveshow --wallpaper"]
 
 
 def not_black(path):

@@ -34,9 +34,9 @@ bool FfmpegEncoder::Frame(Canvas& canvas) {
   return sent;
 }
 
-bool FfmpegEncoder::Complete(const StopRequest* stop, std::string* error) {
+bool FfmpegEncoder::Complete(std::string* error) {
   const Clock::time_point start = Clock::now();
-  const bool completed = process_.Complete(stop, error);
+  const bool completed = process_.Complete(stop_, error);
   timings_.complete += SecondsSince(start);
   timings_.ffmpeg_cpu = process_.cpu_seconds();
   return completed;

@@ -24,8 +24,8 @@ class FrameSink {
 
 class FfmpegEncoder final : public FrameSink {
  public:
-  // While frames are sent, a stop request (stop may be null) ends the wait
-  // for ffmpeg to take them.
+  // While frames are sent, and while ffmpeg completes the file, a stop
+  // request (stop may be null) ends the wait for ffmpeg.
   FfmpegEncoder(int width, int height, const StopRequest* stop = nullptr);
 
   // Starts ffmpeg with the frame pipe as its standard input and output as
@@ -41,7 +41,7 @@ class FfmpegEncoder final : public FrameSink {
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as a stop is requested (then returns false with an
   // empty error).
-  bool Complete(const StopRequest* stop, std::string* error);
+  bool Complete(std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort() { process_.Abort(); }

@@ -118,7 +118,7 @@ bool Recording::Complete(std::string* error) {
     return true;
   }
   if (progress_) progress_->Finishing("ffmpeg is completing the file");
-  const bool completed = encoder_->Complete(&stop_, error) && file_.Complete(error);
+  const bool completed = encoder_->Complete(error) && file_.Complete(error);
   *error = InUserTerms(*error, options_.record_path);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   return completed;

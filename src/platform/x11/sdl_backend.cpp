@@ -289,7 +289,7 @@ class SdlBackend final : public WindowBackend {
     // A window destroyed under us: a daemon ending its hack does that, a
     // moment after its SIGTERM.
     if (window_destroyed_ || XWindowGone()) events->push_back({Kind::kClose});
-    const bool hidden = unmapped_ || obscured_ || DisplayOff();
+    const bool hidden = unmapped_ || obscured_ || DisplayOff() || WallpaperCovered();
     if (hidden != hidden_) {
       hidden_ = hidden;
       events->push_back({hidden ? Kind::kHidden : Kind::kShown});
@@ -436,6 +436,17 @@ class SdlBackend final : public WindowBackend {
     return display_off_;
   }
 
+  // Whether windows hide the whole of a wallpaper's root window (X tells of
+  // no window covered by its children). Asked at most once a second.
+  bool WallpaperCovered() {
+    if (target_.kind != DrawTarget::Kind::kWallpaper || !x_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - covered_asked_ < std::chrono::seconds(1)) return covered_;
+    covered_asked_ = now;
+    covered_ = RootCovered(x_, DesktopMonitors());
+    return covered_;
+  }
+
   // Our 0x00RRGGBB copy into a window surface of another format.
   void Convert(const Rect& r) {
     const std::size_t from = static_cast<std::size_t>(r.top) * surface_->w + r.left;
@@ -455,6 +466,8 @@ class SdlBackend final : public WindowBackend {
   bool dpms_ = false;      // the server can say whether the display is powered down
   bool display_off_ = false;
   std::chrono::steady_clock::time_point dpms_asked_{};
+  bool covered_ = false;  // a wallpaper's root hidden by windows
+  std::chrono::steady_clock::time_point covered_asked_{};
   Display* x_ = nullptr;  // our own connection, for what SDL does not tell
   Window x_window_ = 0;   // the window SDL made or adopted
   bool window_destroyed_ = false;
