@@ -6,6 +6,7 @@ folder. A window command plays on a private Xvfb screen for a moment and is
 then ended by SIGTERM, as a user's click would end it (status 0).
 Usage: readme_test.py README PROGRAM"""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -35,7 +36,8 @@ HEADLESS = [
 ]
 WINDOWED = ["curveshow", "curveshow --window", "curveshow --window 800x600", "curveshow --speed 4",
             "curveshow --all-screens", "curveshow --loop", "curveshow --fps", "curveshow --root",
-            "curveshow --loop --all-screens", "curveshow --wallpaper"]
+            "curveshow --loop --all-screens", "curveshow --geometry 800x600-0-0", "curveshow --monitors span",
+            "curveshow --wallpaper"]
 
 
 def not_black(path):
@@ -78,6 +80,16 @@ for command, status, output, kind in HEADLESS:
     check(run.returncode == status, f"{command}: status {run.returncode}, want {status}: {run.stderr.strip()}")
     check(kind_ok(os.path.join(scratch, output), kind), f"{command}: {output} is not a {kind} as it should be")
 
+# What the README says of a log's size is what the log takes.
+log = os.path.join(scratch, "show.log")
+if os.path.exists(log):
+    size, lines = os.path.getsize(log), sum(1 for _ in open(log, "rb"))
+    said = f"{size / 1e6:.0f} MB, {lines / 1e6:.1f} million lines, at 640x480"
+    check(said in text, f"the README gives the 640x480 log's size as: {said}")
+# --window takes a size only: offsets are --geometry's.
+placed = re.findall(r"--window \d+x\d+[+-]\S*", text)
+check(not placed, f"the README places a window with --window: {placed}")
+
 # The XScreenSaver step: one line added to the programs: list of ~/.xscreensaver.
 sed = """sed -i '/^programs:/a\\  "Curveshow"  curveshow --root  \\\\n\\\\' ~/.xscreensaver"""
 check(sed in text, f"the README has: {sed}")
@@ -107,7 +119,8 @@ if xvfb:
             break
         time.sleep(0.1)
     for command in WINDOWED:
-        check(f"    {command} " in text or f"`{command}`" in text or f"'{command}'" in text,
+        check(re.search(rf"^    {re.escape(command)}( |$)", text, re.M) or f"`{command}`" in text or
+              f"'{command}'" in text,
               f"the README has: {command}")
         show = subprocess.Popen(command.split(), cwd=scratch, env=wenv, stderr=subprocess.PIPE, text=True)
         time.sleep(1.5)
