@@ -253,11 +253,13 @@ bool WaylandBackend::Lose() {
   return false;
 }
 
-bool WaylandAvailable() {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  return name && *name;
-}
-
-std::unique_ptr<WindowBackend> MakeWaylandBackend() { return std::make_unique<WaylandBackend>(); }
+const BackendEntry kWaylandRow = {
+    "wayland", "Wayland",
+    [] {
+      const char* name = std::getenv("WAYLAND_DISPLAY");
+      return name && *name;
+    },
+    DrawsIntoNewWindowOnly,
+    [](const DrawTarget&) -> std::unique_ptr<WindowBackend> { return std::make_unique<WaylandBackend>(); }};
 
 }  // namespace curveshow

@@ -150,7 +150,9 @@ class WebBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+const BackendEntry kWebRow = {
+    "web", "the web page", [] { return true; }, DrawsIntoNewWindowOnly,
+    [](const DrawTarget&) -> std::unique_ptr<WindowBackend> { return std::make_unique<WebBackend>(); }};
 
 std::span<const PageEvent> PageEvents() { return kPageEvents; }
 

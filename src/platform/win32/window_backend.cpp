@@ -570,8 +570,8 @@ void BecomeDpiAware() {
   SetProcessDPIAware();
 }
 
-std::unique_ptr<WindowBackend> MakeWin32Backend(const DrawTarget& target) {
-  return std::make_unique<Win32Backend>(target);
-}
+const BackendEntry kWin32Row = {
+    "win32", "Windows", [] { return true; }, [](DrawTarget::Kind kind) { return kind != DrawTarget::Kind::kXWindow; },
+    [](const DrawTarget& target) -> std::unique_ptr<WindowBackend> { return std::make_unique<Win32Backend>(target); }};
 
 }  // namespace curveshow

@@ -27,6 +27,11 @@
 namespace curveshow {
 namespace {
 
+bool X11Available() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
 // A server that accepts the connection and never answers would keep Xlib
 // waiting for ever: connecting is given this long, and a stop signal ends
 // the wait (and the program, whose outputs have no names yet) at once.
@@ -477,11 +482,9 @@ class SdlBackend final : public WindowBackend {
 
 }  // namespace
 
-bool X11Available() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
-
-std::unique_ptr<WindowBackend> MakeX11Backend(const DrawTarget& target) { return std::make_unique<SdlBackend>(target); }
+// X11 has no preview children to make: a parent is drawn into as it is.
+const BackendEntry kX11Row = {
+    "x11", "X11", X11Available, [](DrawTarget::Kind) { return true; },
+    [](const DrawTarget& target) -> std::unique_ptr<WindowBackend> { return std::make_unique<SdlBackend>(target); }};
 
 }  // namespace curveshow
