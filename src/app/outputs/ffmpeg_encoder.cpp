@@ -14,7 +14,7 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(int width, int height, const StopRequest* stop)
+FfmpegEncoder::FfmpegEncoder(int width, int height, const StopRequest& stop)
     : width_(width),
       stop_(stop),
       // A new canvas is black, and so is this.
@@ -34,9 +34,9 @@ bool FfmpegEncoder::Frame(Canvas& canvas) {
   return sent;
 }
 
-bool FfmpegEncoder::Complete(const StopRequest* stop, std::string* error) {
+bool FfmpegEncoder::Complete(std::string* error) {
   const Clock::time_point start = Clock::now();
-  const bool completed = process_.Complete(stop, error);
+  const bool completed = process_.Complete(stop_, error);
   timings_.complete += SecondsSince(start);
   timings_.ffmpeg_cpu = process_.cpu_seconds();
   return completed;

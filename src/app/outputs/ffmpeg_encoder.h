@@ -24,9 +24,9 @@ class FrameSink {
 
 class FfmpegEncoder final : public FrameSink {
  public:
-  // While frames are sent, a stop request (stop may be null) ends the wait
+  // While frames are sent, a stop request ends the wait
   // for ffmpeg to take them.
-  FfmpegEncoder(int width, int height, const StopRequest* stop = nullptr);
+  FfmpegEncoder(int width, int height, const StopRequest& stop = StopRequest::Never());
 
   // Starts ffmpeg with the frame pipe as its standard input and output as
   // its descriptor 3.
@@ -41,7 +41,7 @@ class FfmpegEncoder final : public FrameSink {
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as a stop is requested (then returns false with an
   // empty error).
-  bool Complete(const StopRequest* stop, std::string* error);
+  bool Complete(std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort() { process_.Abort(); }
@@ -61,7 +61,7 @@ class FfmpegEncoder final : public FrameSink {
 
  private:
   int width_;
-  const StopRequest* stop_;
+  const StopRequest& stop_;
   std::vector<std::uint8_t> rgb_;  // the last frame sent, kept to convert only changes
   FfmpegProcess process_;
   Timings timings_;

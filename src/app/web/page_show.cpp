@@ -26,7 +26,7 @@ bool PageShow::Start() {
   Stop();
   const auto backends = ChooseBackends("", plan_.target.kind, &problem_);
   if (backends.empty()) return false;
-  backend_ = backends.front()->make(plan_.target);
+  backend_ = backends.front()->make(plan_.target, StopRequest::Never());  // a page has no signals
   form_ = std::make_unique<FrmMain>(*backend_, plan_.settings, settings_.options.speed, plan_.mode);
   if (settings_.options.fps) form_->ShowFrameRate();
   if (!form_->Create(&problem_)) {
