@@ -181,6 +181,15 @@ monitors)
   xdotool click 1
   ended "a click after the changes" 0
 
+  # over one monitor, the plain show follows it and plays on
+  start --speed 0.5
+  mode small 800x600
+  becomes 800 600 && running && pass || fail "the plain show's window follows the monitor: $(geometry)"
+  mode 1600x1200 1600x1200
+  becomes 1600 1200 && running && pass || fail "and back: $(geometry)"
+  xdotool click 1
+  ended "a click after the plain show's changes" 0
+
   "$prog" --root --speed 0.5 >"$work/out" 2>"$work/err" &
   show=$!
   shows 1200 600 255,0,0 && pass || fail "the hack draws over the root window: $(pixel 1200 600)"

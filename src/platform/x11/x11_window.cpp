@@ -148,10 +148,10 @@ bool X11Backend::MonitorsChanged() {
 }
 
 // The monitors changed: a window of our own over every monitor is laid
-// over the new desktop, and one over a single monitor over that monitor
-// (a window manager keeps a full-screen window there itself); the show then
-// lays out its panes again. A window someone else made (a daemon's, the
-// root) is sized by its maker; its panes follow the monitors all the same.
+// over the new desktop, and one over a single monitor over that monitor (a
+// window manager keeps a full-screen window there itself). A window someone
+// else made (a daemon's, the root) is sized by its maker; its panes follow
+// the monitors all the same.
 void X11Backend::DisplayChanged(std::vector<WindowEvent>* events) {
   const std::vector<Rect> monitors = DesktopMonitors();
   if (OwnsWindow() && settings_.full_screen && !monitors.empty()) {
@@ -162,7 +162,9 @@ void X11Backend::DisplayChanged(std::vector<WindowEvent>* events) {
       SDL_SetWindowSize(window_, place.width(), place.height());
     }
   }
-  events->push_back({WindowEvent::Kind::kDisplayChanged});
+  // Over one monitor, a new size is only a resize, which the plain show
+  // lives through with its picture; panes per monitor are laid out again.
+  if (!OwnsWindow() || settings_.monitors != Monitors::kOne) events->push_back({WindowEvent::Kind::kDisplayChanged});
 }
 
 }  // namespace curveshow
