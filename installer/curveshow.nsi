@@ -23,6 +23,9 @@ InstallDir "$PROGRAMFILES64\curveshow"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
+; The files' own dates are not kept in the installer: the same files give
+; the same setup, whenever they were built.
+SetDateSave off
 Icon "${SOURCE}/data/curveshow.ico"
 UninstallIcon "${SOURCE}/data/curveshow.ico"
 LicenseData "${BUILD}/generated/LICENSE.txt"

@@ -51,7 +51,8 @@ class HeadlessRun {
 
   int Run() {
     try {
-      if (!Open() || !Watch()) return Failed();
+      if (!Open()) return Failed();
+      Watch();
       outcome_ = PlayCurves(*surface_, options_.until_scene);
       return CompleteAndCommit();
     } catch (const std::bad_alloc&) {
@@ -87,7 +88,7 @@ class HeadlessRun {
 
   // The show draws through the outputs' filters (and the progress counter)
   // in front of the headless surface that fills the canvas.
-  bool Watch() {
+  void Watch() {
     bool pictures = false;
     for (const auto& output : outputs_) pictures = pictures || output->WantsPictures();
     if (pictures) canvas_ = std::make_unique<Canvas>(size_.width, size_.height);
@@ -100,7 +101,6 @@ class HeadlessRun {
       surface = &*steps_;
     }
     surface_ = surface;
-    return true;
   }
 
   // Nothing takes its name until every output is complete: each is written

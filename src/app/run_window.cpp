@@ -77,10 +77,11 @@ int RunWindow(const Options& given) {
 
   if (options.stats) {
     std::fprintf(stderr,
-                 "stats: steps=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f frame_ms_p99=%.2f "
-                 "frame_ms_max=%.2f hidden_s=%.1f\n",
-                 static_cast<long long>(stats.steps), static_cast<long long>(stats.frames), stats.first_frame_ms,
-                 stats.frame_ms_p50, stats.frame_ms_p99, stats.frame_ms_max, stats.hidden_s);
+                 "stats: steps=%lld given_up=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f "
+                 "frame_ms_p99=%.2f frame_ms_max=%.2f hidden_s=%.1f\n",
+                 static_cast<long long>(stats.steps), static_cast<long long>(stats.given_up),
+                 static_cast<long long>(stats.frames), stats.first_frame_ms, stats.frame_ms_p50, stats.frame_ms_p99,
+                 stats.frame_ms_max, stats.hidden_s);
   }
   const RunEnd end{outcome.result, false, !log.Commit(&error)};
   if (end.output_failed) Complain(error);

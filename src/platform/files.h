@@ -32,10 +32,19 @@ std::FILE* CreateNewFile(const std::string& path);
 // caller then writes under a temporary name instead.
 std::FILE* CreateUnnamedFile(const std::string& folder);
 
-// Gives a file from CreateUnnamedFile its name, replacing whatever file had
-// it. The stream stays open (the caller closes it). On failure returns false
-// and sets *error to the system's reason.
-bool NameFile(std::FILE* stream, const std::string& path, std::string* error);
+// Gives a file from CreateUnnamedFile a name that no file has yet, keeping
+// the stream open; false with errno set (EEXIST if a file has it) if it
+// cannot.
+bool NameFile(std::FILE* stream, const std::string& path);
+
+// Moves the file named `file` to `path` in one step, and keeps what path held
+// rather than removing it: *kept is then where that went, `file`'s name
+// (where the system swaps the two names at once) or `aside` (a free name
+// beside path), and empty if path held nothing. A folder at path is never
+// replaced. On failure nothing has moved: returns false and sets *error to
+// the system's reason.
+bool PutInPlace(const std::string& file, const std::string& path, const std::string& aside, std::string* kept,
+                std::string* error);
 
 // Why a file could not replace the one at path (or take its name) when it is
 // done, as far as can be known before it is written: the name with the
@@ -64,6 +73,10 @@ void UseBinaryMode(std::FILE* stream);
 // Whether the stream leads to a terminal.
 bool IsTerminal(std::FILE* stream);
 
+// How many columns wide the terminal the stream leads to is now; 0 if it is
+// not a terminal or does not say.
+int TerminalColumns(std::FILE* stream);
+
 // What tells one file from another whatever names lead to it: its device
 // and inode (on Windows, its volume and file index).
 struct FileId {
@@ -79,5 +92,16 @@ std::optional<FileId> IdentifyFile(const std::string& path);
 // The file standard output writes to; nothing if it is closed (or, on
 // Windows, a console).
 std::optional<FileId> IdentifyStandardOutput();
+
+// A path made whole as the system resolves it, for telling whether two paths
+// name one file that may not exist yet: absolute, without "." and "..", and
+// through the part that exists, its links followed (on Windows, its short
+// 8.3 names made long).
+std::string WholePath(const std::string& path);
+
+// Whether two whole paths are one name to the system: on Windows, whose file
+// systems ignore letter case, compared as they compare names; elsewhere byte
+// for byte.
+bool SameWholePath(const std::string& a, const std::string& b);
 
 }  // namespace curveshow

@@ -7,6 +7,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <span>
 
 #include "window/backend.h"
@@ -28,5 +29,14 @@ std::span<const PageEvent> PageEvents();
 // the show's frame, and how many milliseconds until it wants the next
 // (negative: it is over).
 double PageFrame(void* backend);
+
+// The page's drawing area as it stands, in device pixels (its canvas's size).
+void PageDrawingArea(int* width, int* height);
+// The bytes the page's window keeps for each pixel of its drawing area (the
+// show's picture, and the canvas's copy of it).
+inline constexpr std::uint64_t kPageWindowBytesPerPixel = 8;
+// How many more bytes the module's memory could hold: what it may still grow
+// by, the free memory within it, and the pictures it keeps for the next show.
+std::uint64_t PageMemoryLeft();
 
 }  // namespace curveshow

@@ -16,6 +16,9 @@ std::span<const BackendEntry> WindowBackends() {
 std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarget::Kind target, std::string* error) {
   const auto backends = WindowBackends();
   const auto cannot_draw = [&](const BackendEntry& entry) {
+    if (target == DrawTarget::Kind::kWallpaper) {
+      return std::string("--wallpaper plays on Wayland or X11, and ") + entry.title + " has no wallpaper to draw";
+    }
     return std::string(target == DrawTarget::Kind::kXWindow ? "--root and --window-id draw into an X11 window"
                                                             : "a Windows preview draws into a Windows window") +
            ", and " + entry.title + " has none to draw into" +
@@ -41,6 +44,9 @@ std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarge
     last = &entry;
     if (available) chosen.push_back(&entry);
   }
+  // A wallpaper is the desktop's own or none: behind a Wayland desktop,
+  // XWayland's root window is seen by nobody.
+  if (target == DrawTarget::Kind::kWallpaper && chosen.size() > 1) return {chosen.front()};
   if (!chosen.empty()) return chosen;
   if (offered) {
     *error = cannot_draw(*offered);

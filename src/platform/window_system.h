@@ -32,6 +32,7 @@ struct DrawTarget {
     kNewWindow,      // a window of its own
     kXWindow,        // an X window that exists (a screensaver daemon's, the root)
     kPreviewParent,  // a child filling a Windows screensaver preview's parent
+    kWallpaper,      // behind the desktop: a layer of its own, or the root window
   };
   Kind kind = Kind::kNewWindow;
   std::uint64_t id = 0;              // the X window (0: the root) or the preview's parent

@@ -101,7 +101,7 @@ Canvas::Canvas(int width, int height, Colour* memory, PixelOrder order)
 // Most held segments lie wholly on the canvas; they are walked here, with
 // the changed area kept in registers until the batch is done. The rest go
 // the long way, clipped.
-void Canvas::DrawHeldNow() const {
+void Canvas::DrawHeldNow() {
   const auto width = static_cast<unsigned>(width_);
   const auto height = static_cast<unsigned>(height_);
   Rect changed = dirty_;
@@ -125,7 +125,7 @@ void Canvas::DrawHeldNow() const {
   held_count_ = 0;
 }
 
-void Canvas::Draw(const HeldCall& call) const {
+void Canvas::Draw(const HeldCall& call) {
   switch (call.kind) {
     case HeldCall::Kind::kLine:
       DrawLine(call.x0, call.y0, call.x1, call.y1, call.colour, {0, 0, width_, height_});
@@ -185,7 +185,7 @@ void Canvas::Fill(Colour colour, const Rect& view) {
 // through outside the view and the pixels match an unclipped walk. The walk
 // depends only on the end points' differences, so a view shows exactly what
 // a canvas of its own size would.
-void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect& view) const {
+void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect& view) {
   const std::int64_t view_width = view.right - view.left;
   const std::int64_t view_height = view.bottom - view.top;
   const int box_left = std::min(x0, x1);
@@ -275,15 +275,9 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect&
       }
     }
   }
-  // The segment's bounding box, cut to the view, covers every pixel set.
-  const auto clamp = [](std::int64_t v, std::int64_t lo, std::int64_t size) {
-    return static_cast<int>(lo + std::clamp<std::int64_t>(v, 0, size));
-  };
-  const int left = clamp(std::min(x0, x1), view.left, view_width);
-  const int top = clamp(std::min(y0, y1), view.top, view_height);
-  const int right = clamp(std::max<std::int64_t>(x0, x1) + 1, view.left, view_width);
-  const int bottom = clamp(std::max<std::int64_t>(y0, y1) + 1, view.top, view_height);
-  if (left < right && top < bottom) Touch(left, top, right, bottom);
+  // The segment's box covers every pixel set.
+  const Rect box = SegmentBox(x0, y0, x1, y1, view);
+  if (!box.empty()) Touch(box.left, box.top, box.right, box.bottom);
 }
 
 }  // namespace curveshow

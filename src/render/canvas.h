@@ -11,6 +11,7 @@
 // CopyFrom) first draws what is held, so no reader ever sees the difference.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,18 @@
 #include "show/colour.h"
 
 namespace curveshow {
+
+// What a segment from (x0, y0) to (x1, y1) drawn within a view can change,
+// in the canvas's coordinates: its bounding box, cut to the view (empty when
+// it misses the view).
+inline Rect SegmentBox(int x0, int y0, int x1, int y1, const Rect& view) {
+  const auto cut = [](std::int64_t v, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(v + lo, lo, hi));
+  };
+  return {cut(std::min(x0, x1), view.left, view.right), cut(std::min(y0, y1), view.top, view.bottom),
+          cut(std::int64_t{std::max(x0, x1)} + 1, view.left, view.right),
+          cut(std::int64_t{std::max(y0, y1)} + 1, view.top, view.bottom)};
+}
 
 enum class PixelOrder {
   kShow,     // 0x00BBGGRR, the show's colour values as they stand
@@ -98,14 +111,16 @@ class Canvas {
     if (++held_count_ == kBatch) DrawHeldNow();
   }
   // Drawing what is held changes how the picture is kept, not what it is, so
-  // the readers above may do it on a canvas they only look at.
+  // the readers above may do it on a canvas they only look at. This is the
+  // one place that draws on a canvas seen as const; only a canvas drawn on
+  // (never one made const) holds calls.
   void DrawHeld() const {
-    if (held_count_ != 0) DrawHeldNow();
+    if (held_count_ != 0) const_cast<Canvas*>(this)->DrawHeldNow();
   }
-  void DrawHeldNow() const;
-  void Draw(const HeldCall& call) const;
-  void DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect& view) const;
-  void DrawPixel(int x, int y, Colour colour) const {
+  void DrawHeldNow();
+  void Draw(const HeldCall& call);
+  void DrawLine(int x0, int y0, int x1, int y1, Colour colour, const Rect& view);
+  void DrawPixel(int x, int y, Colour colour) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[Index(x, y)] = Stored(colour);
     Touch(x, y, x + 1, y + 1);
@@ -116,7 +131,7 @@ class Canvas {
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   }
-  void Touch(int left, int top, int right, int bottom) const {
+  void Touch(int left, int top, int right, int bottom) {
     if (left < dirty_.left) dirty_.left = left;
     if (top < dirty_.top) dirty_.top = top;
     if (right > dirty_.right) dirty_.right = right;
@@ -135,8 +150,8 @@ class Canvas {
   // window's image reads it without asking the canvas.
   bool holds_ = false;
   std::vector<HeldCall> held_;
-  mutable std::size_t held_count_ = 0;
-  mutable Rect dirty_;
+  std::size_t held_count_ = 0;
+  Rect dirty_;
 };
 
 }  // namespace curveshow

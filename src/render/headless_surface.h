@@ -1,6 +1,6 @@
-// The headless backend: a real drawing surface with no window. It draws into
-// a canvas (when given one), never sleeps, and has no user to stop it; a
-// stop request from outside (a signal) takes the place of a click.
+// The drawing surface of a run without a window: it draws into a canvas
+// (when given one), passes over pauses, and has no user to stop it; a stop
+// request from outside (a signal) takes the place of a click.
 #pragma once
 
 #include "render/canvas.h"

@@ -38,8 +38,7 @@ class CurveShow {
   StepResult Step();
 
   const ShowState& state() const { return state_; }
-  int scene() const { return scene_; }                   // 0 before scene 1
-  std::int64_t steps_in_scene() const { return step_; }  // loop steps begun
+  int scene() const { return scene_; }  // 0 before scene 1
   std::int64_t total_steps() const { return total_steps_; }
   const std::optional<FaultReport>& fault() const { return fault_; }
 

@@ -27,12 +27,18 @@ class Surface {
   virtual float ScaleWidth() const = 0;
   virtual float ScaleHeight() const = 0;
 
-  // Handles every pending window event. Returns false once an event handler
-  // has ended the program: the caller must then run no further statement of
-  // the show. Called once at the start of every step, so it must be cheap.
+  // Marks the start of a step: the show's one chance to be ended. Returns
+  // false once it has been (a click, a key, a stop request): the caller must
+  // then run no further statement of the show. Called once at the start of
+  // every step, so it must be cheap. Nothing here waits or talks to a window
+  // system: a window counts the step against its frame and handles the
+  // events that arrived at the frame's boundary; a headless surface only
+  // looks at the stop request.
   virtual bool DoEvents() = 0;
 
-  // Blocks for that many milliseconds; no window event is handled meanwhile.
+  // The show pauses for that many milliseconds, with nothing handled
+  // meanwhile. Nothing here blocks: a window waits out the pause in its
+  // own loop, a recording moves its clock on, a headless run passes over it.
   virtual void Sleep(int milliseconds) = 0;
 
   // Milestones of the show, for logs, recorders and statistics.

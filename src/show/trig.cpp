@@ -19,10 +19,13 @@
 #include <cstdint>
 
 #include "show/bit_cast.h"
+#include "show/trig_constants.h"
 #include "show/trig_lanes.h"
 
 namespace curveshow {
 namespace {
+
+using namespace fdlibm;
 
 std::int32_t HighWord(double x) { return static_cast<std::int32_t>(BitCast<std::uint64_t>(x) >> 32); }
 
@@ -34,41 +37,29 @@ double FromWords(std::int32_t high, std::uint32_t low) {
 
 // sin(x + y) on [-pi/4, pi/4], y the tail of x; has_tail is false when y is 0.
 double KernelSin(double x, double y, bool has_tail) {
-  constexpr double kS1 = -1.66666666666666324348e-01;  // 0xBFC55555, 0x55555549
-  constexpr double kS2 = 8.33333333332248946124e-03;   // 0x3F811111, 0x1110F8A6
-  constexpr double kS3 = -1.98412698298579493134e-04;  // 0xBF2A01A0, 0x19C161D5
-  constexpr double kS4 = 2.75573137070700676789e-06;   // 0x3EC71DE3, 0x57B1FE7D
-  constexpr double kS5 = -2.50507602534068634195e-08;  // 0xBE5AE5E6, 0x8A2B9CEB
-  constexpr double kS6 = 1.58969099521155010221e-10;   // 0x3DE5D93A, 0x5ACFD57C
   const std::int32_t ix = HighWord(x) & 0x7fffffff;
-  if (ix < 0x3e400000) return x;  // |x| < 2^-27
+  if (ix < kTinyBelow) return x;
   const double z = x * x;
   const double v = z * x;
-  const double r = kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)));
-  if (!has_tail) return x + v * (kS1 + z * r);
-  return x - ((z * (0.5 * y - v * r) - y) - v * kS1);
+  const double r = kS[1] + z * (kS[2] + z * (kS[3] + z * (kS[4] + z * kS[5])));
+  if (!has_tail) return x + v * (kS[0] + z * r);
+  return x - ((z * (0.5 * y - v * r) - y) - v * kS[0]);
 }
 
 // cos(x + y) on [-pi/4, pi/4], y the tail of x.
 double KernelCos(double x, double y) {
-  constexpr double kC1 = 4.16666666666666019037e-02;   // 0x3FA55555, 0x5555554C
-  constexpr double kC2 = -1.38888888888741095749e-03;  // 0xBF56C16C, 0x16C15177
-  constexpr double kC3 = 2.48015872894767294178e-05;   // 0x3EFA01A0, 0x19CB1590
-  constexpr double kC4 = -2.75573143513906633035e-07;  // 0xBE927E4F, 0x809C52AD
-  constexpr double kC5 = 2.08757232129817482790e-09;   // 0x3E21EE9E, 0xBDB4B1C4
-  constexpr double kC6 = -1.13596475577881948265e-11;  // 0xBDA8FAE9, 0xBE8838D4
   const std::int32_t ix = HighWord(x) & 0x7fffffff;
-  if (ix < 0x3e400000) return 1.0;  // |x| < 2^-27
+  if (ix < kTinyBelow) return 1.0;
   const double z = x * x;
-  const double r = z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6)))));
+  const double r = z * (kC[0] + z * (kC[1] + z * (kC[2] + z * (kC[3] + z * (kC[4] + z * kC[5])))));
   // cos(x) = (1 - qx) - ((z/2 - qx) - (z*r - x*y)) with qx = x/4 rounded,
   // or 0.28125 from |x| > 0.78125, keeps the first subtraction exact. Under
   // |x| = 0.3 qx is 0, which leaves 1 - (z/2 - (z*r - x*y)) exactly. Chosen
   // without a branch: which side of 0.3 a reduced argument falls is a coin
   // toss the processor would lose a third of the time.
   std::uint64_t qx_bits = std::uint64_t{static_cast<std::uint32_t>(ix - 0x00200000)} << 32;
-  if (ix > 0x3fe90000) qx_bits = 0x3fd2000000000000;  // 0.28125
-  if (ix < 0x3FD33333) qx_bits = 0;
+  if (ix > kQxFixedAbove) qx_bits = BitCast<std::uint64_t>(kQxFixed);
+  if (ix < kQxZeroBelow) qx_bits = 0;
   const double qx = BitCast<double>(qx_bits);
   const double hz = 0.5 * z - qx;
   const double a = 1.0 - qx;
@@ -245,21 +236,11 @@ constexpr std::int32_t kNPiOver2High[] = {
     0x403AB41B, 0x403C463A, 0x403DD85A, 0x403F6A7A, 0x40407E4C, 0x4041475C, 0x4042106C, 0x4042D97C,
     0x4043A28C, 0x40446B9C, 0x404534AC, 0x4045FDBB, 0x4046C6CB, 0x40478FDB, 0x404858EB, 0x404921FB,
 };
-// 2/pi to 53 bits; pi/2 as pio2_1 + pio2_2 + pio2_3 (33 bits each) and
-// each one's tail.
-constexpr double kInvPio2 = 6.36619772367581382433e-01;  // 0x3FE45F30, 0x6DC9C883
-constexpr double kPio2_1 = 1.57079632673412561417e+00;   // 0x3FF921FB, 0x54400000
-constexpr double kPio2_1t = 6.07710050650619224932e-11;  // 0x3DD0B461, 0x1A626331
-constexpr double kPio2_2 = 6.07710050630396597660e-11;   // 0x3DD0B461, 0x1A600000
-constexpr double kPio2_2t = 2.02226624879595063154e-21;  // 0x3BA3198A, 0x2E037073
-constexpr double kPio2_3 = 2.02226624871116645580e-21;   // 0x3BA3198A, 0x2E000000
-constexpr double kPio2_3t = 8.47842766036889956997e-32;  // 0x397B839A, 0x252049C1
-
 // x - n*pi/2 as y[0] + y[1], for finite |x| > pi/4; returns n.
 std::int32_t RemPio2(double x, double* y) {
   const std::int32_t hx = HighWord(x);
   const std::int32_t ix = hx & 0x7fffffff;
-  if (ix < 0x4002d97c) {  // |x| < 3pi/4: n is 1 or -1
+  if (ix < kSmallBelow) {  // n is 1 or -1
     if (hx > 0) {
       double z = x - kPio2_1;
       if (ix != 0x3ff921fb) {  // 33 + 53 bits of pi are enough
@@ -284,7 +265,7 @@ std::int32_t RemPio2(double x, double* y) {
     return -1;
   }
 
-  if (ix <= 0x413921fb) {  // |x| up to 2^19 pi/2: the medium size
+  if (ix <= kMediumUpTo) {  // the medium size
     double t = std::fabs(x);
     const std::int32_t n = static_cast<std::int32_t>(t * kInvPio2 + 0.5);
     const double fn = static_cast<double>(n);
@@ -424,7 +405,7 @@ std::array<SinAndCos, 2> SinCos(double a, double b) {
   const Lanes x = {a, b};
   const LaneBits sign = BitCast<LaneBits>(x) & kSignBit;
   const Lanes t = BitCast<Lanes>(BitCast<LaneBits>(x) & ~kSignBit);
-  // High words from 0x4002d97c to 0x413921fb, compared as doubles.
+  // High words from kSmallBelow to kMediumUpTo, compared as doubles.
   LaneMask medium = (t >= k.medium_from) & (t < k.medium_to);
 
   const LaneInt32 n = __builtin_convertvector(t * k.inv_pio2 + k.half, LaneInt32);

@@ -77,6 +77,9 @@ class WindowBackend {
   virtual void Show() = 0;
   // Width and height of the drawing area in physical pixels.
   virtual void DrawingSize(int* width, int* height) const = 0;
+  // Whether each monitor got a surface of its own (Wayland's layers): a show
+  // then never lies across two of them.
+  virtual bool SurfacePerMonitor() const { return false; }
   // The monitors' rectangles within the drawing area, in its coordinates,
   // the primary monitor first.
   virtual std::vector<Rect> Monitors() const {

@@ -1,18 +1,20 @@
 #include "window/frm_main.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "render/label_font.h"
-#include "show/pace.h"
 
 namespace curveshow {
 namespace {
 
 // Steps run between two looks at the clock when there is no pace to keep.
 constexpr std::int64_t kUnpacedChunk = 4096;
+
+// Steps run between two looks at the clock to see whether the frame's time
+// for work is over: a few microseconds' work at the least.
+constexpr int kStepsBetweenLooks = 256;
 
 // How often a window nobody can see looks again, at the most.
 constexpr std::chrono::seconds kHiddenLook{1};
@@ -48,13 +50,8 @@ void ShowPane::Cls() {
 
 void ShowPane::Line(int x0, int y0, int x1, int y1, Colour colour) {
   form_.canvas_->Line(x0, y0, x1, y1, colour, view_);
-  // the segment's box in window coordinates, cut to the pane
-  const auto to_window = [](int v, int origin, int lo, int hi) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + origin, lo, hi - 1));
-  };
-  form_.dirty_->Mark(
-      to_window(x0, view_.left, view_.left, view_.right), to_window(y0, view_.top, view_.top, view_.bottom),
-      to_window(x1, view_.left, view_.left, view_.right), to_window(y1, view_.top, view_.top, view_.bottom));
+  const Rect box = SegmentBox(x0, y0, x1, y1, view_);
+  if (!box.empty()) form_.dirty_->Mark(box.left, box.top, box.right - 1, box.bottom - 1);
 }
 
 void ShowPane::SetPixel(int x, int y, Colour colour) {
@@ -68,7 +65,7 @@ bool ShowPane::DoEvents() { return form_.PaneDoEvents(); }
 void ShowPane::Sleep(int milliseconds) { form_.PaneSleep(milliseconds); }
 
 FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode, const StopRequest& stop)
-    : backend_(backend), settings_(settings), speed_(speed), mode_(mode), stop_(stop) {}
+    : backend_(backend), settings_(settings), speed_(speed), mode_(mode), stop_(stop), schedule_(speed) {}
 
 bool FrmMain::Create(std::string* error) {
   if (!backend_.Create(settings_, error)) {
@@ -80,7 +77,7 @@ bool FrmMain::Create(std::string* error) {
   double hz = backend_.RefreshRate();
   if (!(hz >= 20 && hz <= 500)) hz = 60;
   if (settings_.frame_rate > 0) hz = std::min<double>(hz, settings_.frame_rate);
-  frame_period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  schedule_.set_period(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz)));
   return true;
 }
 
@@ -100,11 +97,13 @@ void FrmMain::LayOut() {
   dirty_ = std::make_unique<DirtyTiles>(width_, height_);
   dirty_->MarkAll();
   std::vector<Rect> views;
-  if (settings_.monitors == Monitors::kEach || settings_.monitors == Monitors::kPrimary) {
+  Monitors monitors = settings_.monitors;
+  if (monitors == Monitors::kOne && backend_.SurfacePerMonitor()) monitors = Monitors::kEach;
+  if (monitors == Monitors::kEach || monitors == Monitors::kPrimary) {
     for (const Rect& monitor : backend_.Monitors()) {
       const Rect view = monitor.Intersect({0, 0, width_, height_});
       if (!view.empty()) views.push_back(view);
-      if (settings_.monitors == Monitors::kPrimary) break;  // the primary monitor comes first
+      if (monitors == Monitors::kPrimary) break;  // the primary monitor comes first
     }
   }
   if (views.empty()) views.push_back({0, 0, width_, height_});
@@ -119,7 +118,7 @@ void FrmMain::LayOut() {
 }
 
 void FrmMain::Load(const DrawThrough& draw_through, int last_scene) {
-  if (backend_.OwnsWindow()) backend_.ShowPointer(false);
+  if (TakesInput()) backend_.ShowPointer(false);
   backend_.Show();
   LayOut();
   draw_through_ = draw_through;
@@ -136,6 +135,7 @@ void FrmMain::StartShows() {
     shows_.push_back(std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_));
   }
   results_.assign(shows_.size(), StepResult::kStepped);
+  schedule_.RoundBegins(steps_);
 }
 
 // A show that ends starts again in forever mode; one that faulted would only
@@ -143,17 +143,20 @@ void FrmMain::StartShows() {
 bool FrmMain::StepShows() {
   pumped_ = false;
   bool any_running = false;
+  bool round_ended = false;
   for (std::size_t i = 0; i < shows_.size(); ++i) {
     if (results_[i] != StepResult::kStepped && results_[i] != StepResult::kPaused) continue;
     results_[i] = shows_[i]->Step();
     if (mode_ == ShowMode::kForever && (results_[i] == StepResult::kEnded || results_[i] == StepResult::kCut)) {
       shows_[i] = std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_);
       results_[i] = StepResult::kStepped;
+      round_ended |= i == 0;
     }
     any_running |= results_[i] == StepResult::kStepped || results_[i] == StepResult::kPaused;
   }
   // Shows that all stopped stepping still keep the window's pace.
   if (!pumped_ && any_running && pause_ms_ == 0) PaneDoEvents();
+  if (round_ended) schedule_.RoundEnds(backend_.Now(), steps_);
   return any_running;
 }
 
@@ -167,7 +170,7 @@ FrameSource::Next FrmMain::Frame() {
   switch (wait_) {
     case Wait::kNothing: break;
     case Wait::kFrame:
-      if (now < next_frame_) return {.at = next_frame_};
+      if (now < schedule_.next_frame()) return {.at = schedule_.next_frame()};
       wait_ = Wait::kNothing;
       if (!AfterFrameTime(now)) return Ended();
       break;
@@ -176,14 +179,14 @@ FrameSource::Next FrmMain::Frame() {
       // did meanwhile is handled at the first step after it.
       if (now < pause_end_) return {.at = pause_end_};
       wait_ = Wait::kNothing;
-      next_frame_ = now;
+      schedule_.Resume(now);
       pace_.Break();  // the pause is not a slow frame
       break;
     case Wait::kHidden:
       // Nobody can see the window: nothing is drawn, and the program only
       // wakes now and then to look, or when the window system has news. The
-      // show keeps its place in time, so once seen it catches up at once.
-      next_frame_ = now;
+      // show keeps its place in time, and once seen catches up.
+      schedule_.Resume(now);
       HandleEvents();
       if (ended_) return Ended();
       if (hidden_) return {.at = now + kHiddenLook, .on_events = true};
@@ -205,17 +208,22 @@ FrameSource::Next FrmMain::Boundary() {
       LayOut();
       StartShows();
     }
+    int until_look = kStepsBetweenLooks;
     while (budget_ > 0) {
       if (!StepShows()) return Finished();
       if (pause_ms_ > 0) {
         Present();
         const auto pause = std::chrono::milliseconds(pause_ms_);
         pause_ms_ = 0;
-        pace_origin_ += std::chrono::duration_cast<Clock::duration>(pause);
         wait_ = Wait::kPause;
-        pause_end_ = backend_.Now() + pause;
+        pause_end_ = schedule_.Pause(backend_.Now(), steps_, pause);
         budget_ = 0;  // the first step after the pause is a boundary
         return {.at = pause_end_};
+      }
+      // The frame's time for work is over: the rest waits for later frames.
+      if (--until_look == 0) {
+        until_look = kStepsBetweenLooks;
+        if (speed_ > 0 && backend_.Now() >= schedule_.deadline()) budget_ = 0;
       }
     }
     const Clock::time_point now = backend_.Now();
@@ -223,9 +231,8 @@ FrameSource::Next FrmMain::Boundary() {
       // No pace: the steps run in chunks between looks at the clock, and
       // the screen is brought up to date once a frame.
       budget_ = kUnpacedChunk;
-      if (next_frame_ != Clock::time_point{} && now < next_frame_) continue;
+      if (!schedule_.ScreenDue(now)) continue;
       Present();
-      next_frame_ = now + frame_period_;
       HandleEvents();
       if (ended_) return Ended();
       return {.at = now};
@@ -235,26 +242,20 @@ FrameSource::Next FrmMain::Boundary() {
       return {.at = now + kHiddenLook, .on_events = true};
     }
     Present();
-    if (pace_origin_ == Clock::time_point{}) {
-      pace_origin_ = now;
-      next_frame_ = now;
-    }
-    if (now < next_frame_) {
+    if (!schedule_.started()) schedule_.Start(now);
+    if (now < schedule_.next_frame()) {
       wait_ = Wait::kFrame;
-      return {.at = next_frame_};
+      return {.at = schedule_.next_frame()};
     }
     if (!AfterFrameTime(now)) return Ended();
   }
 }
 
 // The frame's time has come: what arrived is handled, and the steps due by
-// the next frame are handed out. Fall behind by more than a frame (a busy
-// machine) and the pace gives up the lost time rather than rushing to catch
-// it up.
+// the next frame are handed out (less what the machine cannot catch up).
 bool FrmMain::AfterFrameTime(Clock::time_point now) {
-  next_frame_ = std::max(next_frame_ + frame_period_, now);
   HandleEvents();
-  budget_ = std::max<std::int64_t>(StepsDueBy(next_frame_) - steps_, 0);
+  budget_ = schedule_.BeginFrame(now, steps_);
   return !ended_;
 }
 
@@ -284,14 +285,9 @@ void FrmMain::KeepPictureAcrossResize() {
 }
 
 void FrmMain::Unload() {
-  if (backend_.OwnsWindow()) backend_.ShowPointer(true);
+  if (TakesInput()) backend_.ShowPointer(true);
   ended_ = true;  // no further statement of the show runs
   outcome_ = {StepResult::kStopped, std::nullopt};
-}
-
-std::int64_t FrmMain::StepsDueBy(Clock::time_point when) const {
-  const double seconds = std::chrono::duration<double>(when - pace_origin_).count();
-  return static_cast<std::int64_t>(std::floor(seconds * speed_ * kStepsPerSecond));
 }
 
 void FrmMain::Present() {
@@ -356,9 +352,7 @@ bool FrmMain::UpdateOverlay(Clock::time_point now) {
 void FrmMain::HandleEvents() {
   events_.clear();
   backend_.PollEvents(&events_);
-  // A foreign window's input belongs to whoever made it (a screensaver
-  // daemon decides itself when the show is over).
-  const bool takes_input = backend_.OwnsWindow();
+  const bool takes_input = TakesInput();
   for (const WindowEvent& event : events_) {
     if (ended_) return;
     switch (event.kind) {
@@ -402,6 +396,7 @@ void FrmMain::HandleEvents() {
         if (hidden_) {
           hidden_ = false;
           pace_.Hidden(backend_.Now() - hidden_since_);
+          schedule_.Shown();
           // Whatever changed meanwhile was never shown.
           const Rect whole{0, 0, width_, height_};
           PutOnScreen({&whole, 1}, false);

@@ -18,6 +18,7 @@
 #include "show/stop_request.h"
 #include "show/surface.h"
 #include "window/backend.h"
+#include "window/frame_pace.h"
 #include "window/pace_stats.h"
 #include "window/window_settings.h"
 
@@ -89,6 +90,7 @@ class FrmMain final : public FrameSource {
 
   PaceStats Stats() const {
     PaceStats stats = pace_.Summary(steps_);
+    stats.given_up = schedule_.given_up();
     if (hidden_) stats.hidden_s += std::chrono::duration<double>(last_look_ - hidden_since_).count();
     return stats;
   }
@@ -128,6 +130,10 @@ class FrmMain final : public FrameSource {
     if (pause_ms_ == 0) pause_ms_ = milliseconds;
   }
 
+  // A foreign window's input belongs to whoever made it (a screensaver
+  // daemon decides itself when the show is over), and a wallpaper's to the
+  // desktop.
+  bool TakesInput() const { return backend_.OwnsWindow() && settings_.layer != Layer::kWallpaper; }
   void LayOut();
   void StartShows();
   void KeepPictureAcrossResize();
@@ -141,7 +147,6 @@ class FrmMain final : public FrameSource {
   void PutOnScreen(std::span<const Rect> areas, bool overlay_changed);
   void HandleEvents();
   bool UpdateOverlay(Clock::time_point now);
-  std::int64_t StepsDueBy(Clock::time_point when) const;
 
   WindowBackend& backend_;
   WindowSettings settings_;
@@ -180,9 +185,7 @@ class FrmMain final : public FrameSource {
   std::int64_t budget_ = 0;  // steps left before the next frame boundary
   Wait wait_ = Wait::kNothing;
   Clock::time_point pause_end_{};
-  Clock::duration frame_period_{};
-  Clock::time_point pace_origin_{};  // when step 0 was due; moves on by each pause
-  Clock::time_point next_frame_{};
+  FramePace schedule_;
   PaceRecord pace_;
 
   bool show_frame_rate_ = false;

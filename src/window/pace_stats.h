@@ -11,6 +11,7 @@ namespace curveshow {
 
 struct PaceStats {
   std::int64_t steps = 0;
+  std::int64_t given_up = 0;  // steps the pace no longer waited for: the machine could not keep up
   std::int64_t frames = 0;
   double first_frame_ms = 0;  // from process start
   double frame_ms_p50 = 0;

@@ -11,6 +11,15 @@ enum class Monitors {
   kPrimary,  // a window over every monitor, one show on the primary one, the others black
 };
 
+// Where a full-screen show lies among the desktop's windows, where the
+// window system has layers for that (Wayland's layer-shell); elsewhere it is
+// an ordinary full-screen window.
+enum class Layer {
+  kWindow,     // a window among the others
+  kWallpaper,  // behind every window, on every monitor, taking no input
+  kAboveAll,   // above every window, panel and notification on every monitor: a screensaver
+};
+
 // What the show asks of its window, whichever window system gives it. Full
 // screen means a borderless window covering the screen (every monitor but
 // with Monitors::kOne), with no task-bar button; otherwise an ordinary window
@@ -31,6 +40,7 @@ struct WindowSettings {
   // screensaver, a hack or a preview leaves the system's idle and power
   // machinery alone, so the display may still blank and sleep.
   bool keep_display_awake = false;
+  Layer layer = Layer::kWindow;
 };
 
 enum class ShowMode {

@@ -114,8 +114,52 @@ outputs)
   script -qec "$prog --headless --size 640x480 --log /dev/null & p=\$!; sleep 0.1; kill -STOP \$p; sleep 1.2;
                kill -CONT \$p; wait \$p" /dev/null >"$work/tty"
   grep -q -E 'scene +[0-9]+/20 \[[#.]{16}\] +[0-9]+%  step [0-9]+/5519542  0:0[1-9] elapsed' "$work/tty" &&
-    [ "$(tail -c 4 "$work/tty" | od -An -c | tr -d ' ')" = '\r033[K' ] && pass ||
+    [ "$(tail -c 4 "$work/tty" | od -An -c | tr -d ' ')" = '\r033[J' ] && pass ||
     fail "a long run's progress bar: $(cat -v "$work/tty" | head -c 300)"
+
+  # In a terminal of 80 columns (tmux's), then narrowed to 40, every redraw
+  # leaves one row, that fits; at the end none. After a stop of more than the
+  # second the bar keeps quiet, the run goes on in short spells between
+  # stops, each spell a redraw.
+  if command -v tmux >/dev/null; then
+    tmux_do() { tmux -L "curveshow-$$" -f /dev/null "$@"; }
+    tmux_do new-session -d -x 80 -y 16 \
+      "$prog --headless --size 1920x1080 --png $work/bar.png & echo \$! >$work/pid; wait; touch $work/ended; sleep 600"
+    for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.02; done
+    bar=$(cat "$work/pid")
+    sleep 0.2
+    kill -STOP "$bar"
+    sleep 1.1
+    spell() {
+      kill -CONT "$bar"
+      sleep 0.05
+      kill -STOP "$bar"
+      sleep 0.1
+      pane=$(tmux_do capture-pane -p | grep -v '^ *$')
+    }
+    # (a loaded machine may not have started the bar's clock before the stop)
+    for _ in $(seq 30); do
+      spell
+      [ -n "$pane" ] && break
+    done
+    # rows COLUMNS WHEN : after a spell, the pane holds one row, the bar, that fits
+    rows() {
+      spell
+      [ "$(wc -l <<<"$pane")" -eq 1 ] && [[ "$pane" == scene* ]] && [ "${#pane}" -lt "$1" ] && pass ||
+        fail "$2: the pane holds: $pane"
+    }
+    for spell in 1 2 3 4 5; do rows 80 "at 80 columns, redraw $spell"; done
+    tmux_do resize-window -x 40
+    for spell in 1 2; do rows 40 "narrowed to 40 columns, redraw $spell"; done
+    kill -CONT "$bar"
+    for _ in $(seq 300); do [ -e "$work/ended" ] && break; sleep 0.05; done
+    pane=$(tmux_do capture-pane -p | grep -v '^ *$')
+    [ -z "$pane" ] && pass || fail "the bar left at the end: $pane"
+    tmux_do kill-server
+    rm -f "$work/bar.png"
+  else
+    echo "skipped: the progress bar in a terminal (no tmux)"
+  fi
 
   # --png - writes the picture to standard output, as --log - does the log.
   "$prog" --headless --size 64x48 --until-scene 3 --png - >"$work/out" 2>"$work/err"

@@ -89,6 +89,42 @@ outputs)
   run_rows "${rows[@]}"
   [ "$(cat "$d/old.log")" = old ] && [ "$(cat "$d/sticky/x.png")" = old ] && pass || fail "an old file was replaced"
   [ -L "$d/loop1" ] && [ -L "$d/self" ] && pass || fail "a link of a loop was replaced"
+  # Another user's file appears in a sticky folder while the show plays, at
+  # the name a later output is to take: the run fails, and the file the user
+  # had at an earlier output's name is as it was. The encoder holds the run
+  # once the show is over until that file is there.
+  mkdir -m 755 "$d/home"
+  chown nobody:nogroup "$d/home"
+  mkfifo -m 666 "$work/over" "$work/go"
+  printf '#!/bin/sh\ncat >/dev/null\necho >"%s"\nread _ <"%s"\necho video >&3\n' "$work/over" "$work/go" >"$work/waits.sh"
+  chmod 755 "$work/waits.sh"
+  for row in "keep.png|shared.log|--record $d/home/v.gif --png $d/home/keep.png --log $d/sticky/shared.log" \
+    "keep.gif|shared.png|--record $d/home/keep.gif --png $d/sticky/shared.png"; do
+    IFS='|' read -r kept appears args <<<"$row"
+    echo precious >"$d/home/$kept"
+    chown nobody "$d/home/$kept"
+    sticky_before=$(ls -A "$d/sticky")
+    # shellcheck disable=SC2086
+    CURVESHOW_FFMPEG=$work/waits.sh setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/curveshow" \
+      --headless --size 64x48 --until-scene 1 $args 2>"$work/err" &
+    show=$!
+    if read -r -t 30 _ <>"$work/over"; then
+      echo "root's" >"$d/sticky/$appears"
+      echo >"$work/go"
+    else
+      fail "$appears appears: the show never ended"
+      kill "$show"
+    fi
+    wait "$show"
+    status=$?
+    [ "$status" -eq 1 ] && pass || fail "$appears appears: exit status $status, want 1; stderr: $(cat "$work/err")"
+    says "$appears appears" "^curveshow: cannot write '.*/sticky/$appears': Operation not permitted"
+    [ "$(cat "$d/home/$kept")" = precious ] && [ "$(ls -A "$d/home")" = "$kept" ] && pass ||
+      fail "$appears appears: $kept holds '$(head -c 100 "$d/home/$kept")', the folder $(ls -A "$d/home")"
+    [ -e "$d/sticky/$appears" ] && [ "$(ls -A "$d/sticky" | grep -v -x -F "$appears")" = "$sticky_before" ] && pass ||
+      fail "$appears appears: the sticky folder holds $(ls -A "$d/sticky")"
+    rm -f "$d/sticky/$appears" "$d/home/$kept"
+  done
   # Closed standard error: no output takes its number, so --stats says
   # nothing and the log holds only the log. A window run prints its stats
   # while the log is still open.

@@ -35,7 +35,7 @@ HEADLESS = [
 ]
 WINDOWED = ["curveshow", "curveshow --window", "curveshow --window 800x600", "curveshow --speed 4",
             "curveshow --all-screens", "curveshow --loop", "curveshow --fps", "curveshow --root",
-            "curveshow --loop --all-screens"]
+            "curveshow --loop --all-screens", "curveshow --wallpaper"]
 
 
 def not_black(path):

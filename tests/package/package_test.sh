@@ -53,6 +53,10 @@ status=$?
 check "the manual: groff says $(cat "$work/groff")" '[ $status -eq 0 ] && [ ! -s "$work/groff" ]'
 check "the manual names the version and the installed settings" \
   'grep -q "curveshow $version" "$work/curveshow.6" && grep -q "^\.I /usr/share/xscreensaver/config/curveshow.xml" "$work/curveshow.6"'
+# The files the manual names (its XScreenSaver steps among them) are the package's.
+named=$(MANWIDTH=200 man -l "$work/curveshow.6" 2>/dev/null | col -b | grep -o '/usr/[A-Za-z0-9_./+-]*' | sed 's/\.$//' | sort -u)
+missing=$(for path in $named; do [ -e "$unpacked$path" ] || echo "$path"; done)
+check "the manual names files the package has not: $missing" '[ -n "$named" ] && [ -z "$missing" ]'
 check "copyright is machine-readable" \
   '[ "$(head -n 1 "$unpacked/usr/share/doc/curveshow/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]'
 icon=$unpacked/usr/share/icons/hicolor/256x256/apps/curveshow.png

@@ -30,6 +30,7 @@ class FakeBackend final : public WindowBackend {
     return true;
   }
   bool OwnsWindow() const override { return owns_window; }
+  bool SurfacePerMonitor() const override { return surface_per_monitor; }
   void Show() override { shown = true; }
   void DrawingSize(int* w, int* h) const override {
     *w = width;
@@ -85,6 +86,7 @@ class FakeBackend final : public WindowBackend {
 
   WindowSettings settings;
   bool owns_window = true;
+  bool surface_per_monitor = false;
   int width = 64;
   int height = 48;
   std::vector<Rect> monitors;

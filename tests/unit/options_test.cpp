@@ -148,6 +148,12 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"-root", "--headless", "--png", "a.png"}, "--root draws into an existing window"},
       {{"--root", "--window-id", "7", "--window"}, "--window-id draws into an existing window"},
       {{"-speed", "2"}, "unknown option '-speed'"},
+      // a wallpaper plays behind the desktop until it is stopped
+      {{"--wallpaper", "--loop"}, "--wallpaper and --loop do not go together"},
+      {{"--wallpaper", "--window"}, "--wallpaper and --window do not go together"},
+      {{"--wallpaper", "--root"}, "--wallpaper and --root do not go together"},
+      {{"--window-id", "7", "--wallpaper"}, "--wallpaper and --window-id do not go together"},
+      {{"--wallpaper", "--headless", "--log", "-"}, "--wallpaper and --headless do not go together"},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse(c.args, c.build);
@@ -303,8 +309,11 @@ TEST(Options, PlanWindow) {
       {{"--window-id", "7"}, "0x2a", "foreign=7 one forever"},
       {{"--root", "--window-id", "0x400001"}, "", "foreign=4194305 one forever"},
       {{"--root", "--all-screens"}, "", "foreign=0 each forever"},
-      {{"--loop"}, "", "full-screen one forever"},
-      {{"--loop", "--monitors", "span"}, "", "full-screen span forever"},
+      {{"--loop"}, "", "full-screen one above-all forever"},
+      {{"--loop", "--monitors", "span"}, "", "full-screen span above-all forever"},
+      {{"--loop", "--window"}, "", "1280x720 one forever"},  // an ordinary window whatever else is asked
+      {{"--wallpaper"}, "0x2a", "wallpaper each forever"},   // not the daemon's window
+      {{"--wallpaper", "--monitors", "span", "--frame-rate", "30"}, "", "wallpaper span forever 30fps"},
       {{"--monitors", "primary", "--frame-rate", "50"}, "", "full-screen primary once 50fps"},
       {{"--window", "640x480"}, "", "640x480 one once"},
       {{"--geometry", "640x480+5+6"}, "", "640x480+5+6 one once"},
@@ -324,7 +333,9 @@ TEST(Options, PlanWindow) {
       const WindowPlan& plan = std::get<WindowPlan>(planned);
       const WindowSettings& s = plan.settings;
       std::ostringstream o;
-      if (plan.target.kind == DrawTarget::Kind::kXWindow) {
+      if (plan.target.kind == DrawTarget::Kind::kWallpaper) {
+        o << (s.layer == Layer::kWallpaper && !s.keep_display_awake ? "wallpaper" : "wallpaper in the wrong layer");
+      } else if (plan.target.kind == DrawTarget::Kind::kXWindow) {
         o << "foreign=" << plan.target.id;
       } else if (plan.target.kind == DrawTarget::Kind::kPreviewParent) {
         o << "preview=" << plan.target.id;
@@ -339,6 +350,7 @@ TEST(Options, PlanWindow) {
       const char* monitors[] = {"one", "each", "span", "primary"};
       o << ' ' << monitors[static_cast<int>(s.monitors)];
       if (s.screensaver) o << " screensaver";
+      if (s.layer == Layer::kAboveAll) o << " above-all";
       o << (plan.mode == ShowMode::kForever ? " forever" : " once");
       if (s.frame_rate) o << ' ' << s.frame_rate << "fps";
       got = o.str();

@@ -206,6 +206,27 @@ TEST(ShowWindow, AForeignWindowTakesNoInputAndTheShowStartsAgain) {
   EXPECT_GE(backend.long_waits.size(), 4u) << "both pauses, in at least two shows";
 }
 
+// A wallpaper leaves clicks, keys and the pointer to the desktop; on a
+// surface of its own per monitor each plays its own show, however few were
+// asked for.
+TEST(ShowWindow, AWallpaperTakesNoInputAndPlaysOnEveryMonitor) {
+  FakeBackend backend;
+  backend.width = 1440;
+  backend.height = 600;
+  backend.monitors = {{0, 0, 800, 600}, {800, 60, 1440, 540}};
+  backend.surface_per_monitor = true;
+  FrmMain form(backend, WindowSettings{.layer = Layer::kWallpaper}, 1, ShowMode::kForever);
+  ASSERT_TRUE(Created(form));
+  backend.At(0.1, {WindowEvent::Kind::kClick});
+  backend.At(0.1, {WindowEvent::Kind::kKeyPress});
+  backend.At(0.3, {WindowEvent::Kind::kClose});  // as SIGTERM arrives
+  EXPECT_EQ(form.Play().result, StepResult::kStopped);
+  EXPECT_GT(form.Stats().steps, 0.25 * kStepsPerSecond) << "played on past the click and the key";
+  EXPECT_TRUE(backend.pointer_calls.empty()) << "the pointer is left alone";
+  EXPECT_EQ(backend.At(600, 300), kRed);
+  EXPECT_EQ(backend.At(800 + 480, 60 + 240), kRed);
+}
+
 // The frame rate is written on an overlay the backend lays over the window,
 // never into the picture the show draws.
 TEST(ShowWindow, TheFrameRateOverlayStaysOutOfThePicture) {

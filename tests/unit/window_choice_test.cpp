@@ -47,6 +47,8 @@ TEST(WindowChoice, TheCommandLineThenTheEnvironmentPickTheWindowSystem) {
       {"", "wayland-1", ":0", K::kXWindow, "x11"},  // --root under XWayland draws into X
       {"", "wayland-1", nullptr, K::kXWindow, "error: --root and --window-id draw into an X11 window, and Wayland"},
       {"wayland", "wayland-1", ":0", K::kXWindow, "error: --root and --window-id draw into an X11 window, and Wayland"},
+      {"", "wayland-1", ":0", K::kWallpaper, "wayland"},  // XWayland's root: behind the desktop, seen by nobody
+      {"", nullptr, ":0", K::kWallpaper, "x11"},
       {"win32", nullptr, ":0", K::kNewWindow, "error: this build has no win32 backend"},
       {"web", nullptr, ":0", K::kNewWindow, "error: this build has no web backend"},
   };
@@ -60,11 +62,10 @@ TEST(WindowChoice, TheCommandLineThenTheEnvironmentPickTheWindowSystem) {
       got += entry->name;
     }
     if (got.empty()) got.append("error: ").append(error);
-    EXPECT_TRUE(got.starts_with(c.want)) << got << " (want " << c.want << ")"
-                                         << "asked '" << c.asked
-                                         << "' WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
-                                         << " DISPLAY=" << (c.x ? c.x : "(unset)") << " target "
-                                         << static_cast<int>(c.target);
+    EXPECT_TRUE(got.starts_with(c.want) && (got.size() == c.want.size() || got.starts_with("error")))
+        << got << " (want " << c.want << ")"
+        << "asked '" << c.asked << "' WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
+        << " DISPLAY=" << (c.x ? c.x : "(unset)") << " target " << static_cast<int>(c.target);
   }
 }
 

@@ -111,6 +111,27 @@ for (const [scale, width, height, autoplay] of [[1, 640, 480, ''], [2, 640, 480,
 
 const browser = await Browser(1);
 
+// A wake lock that records what is asked of it.
+const kRecordWakeLock = `
+  window.wakeLog = [];
+  Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
+    request(type) {
+      wakeLog.push('request ' + type);
+      const lock = new EventTarget();
+      let held = true;
+      const lose = (why) => {
+        if (!held) return;
+        held = false;
+        wakeLog.push(why);
+        lock.dispatchEvent(new Event('release'));
+      };
+      lock.release = () => { lose('release'); return Promise.resolve(); };
+      // as browsers do, a hidden tab loses it
+      document.addEventListener('visibilitychange', () => { if (document.hidden) lose('lost'); });
+      return Promise.resolve(lock);
+    },
+  } });`;
+
 // --- What ends a show ------------------------------------------------------------
 // A click and a character key end it, the page clears and the prompt comes
 // back; an arrow key does not. The gesture that starts it is a click.
@@ -202,12 +223,21 @@ for (const [name, end] of [
 }
 
 // --- A bad setting ---------------------------------------------------------------
-// The command line's words, the accepted values, and nothing played.
+// Named as the address spells it, in one wording for each kind of mistake,
+// the settings the page takes (in its own words), and nothing played.
 for (const [query, words] of [
-  ['?speed=fast', "--speed wants a factor from 0.01 to 1000 or 'max', not 'fast'"],
-  ['?until-scene=21&autoplay', "--until-scene wants a scene number from 1 to 20, not '21'"],
-  ['?size=640', "malformed size '640' for size (want WxH, each side 1 to 65535)"],
-  ['?loop=yes', "option '--loop' takes no value"],
+  ['?speed=fast', "speed wants a factor from 0.01 to 1000 or 'max', not 'fast'"],
+  ['?until-scene=21&autoplay', "until-scene wants a scene number from 1 to 20, not '21'"],
+  ['?frame-rate=5', "frame-rate wants a whole number of frames a second from 10 to 240, not '5'"],
+  ['?size=640', "size wants WxH, each side 1 to 65535, not '640'"],
+  ['?speed', "setting 'speed' needs a value"],
+  ['?loop=1', "setting 'loop' takes no value"],
+  ['?autoplay=0', "setting 'autoplay' takes no value"],
+  ['?wallpaper=yes', "setting 'wallpaper' takes no value"],
+  ['?speed=2&speed=3', "setting 'speed' is given twice"],
+  ['?loop&fps&loop', "setting 'loop' is given twice"],
+  ['?speed=1%00garbage', "speed wants a factor from 0.01 to 1000 or 'max', not '1\\x00garbage'"],
+  ['?loop%00junk=', "the page has no setting 'loop\\x00junk'"],
   ['?log=x', "the page has no setting 'log'"],
 ]) {
   const page = await Open(browser, query);
@@ -222,9 +252,97 @@ for (const [query, words] of [
   }));
   check(seen.state === 'error' && seen.visible, `${query}: state ${seen.state}, message shown ${seen.visible}`);
   check(seen.message === words, `${query}: says "${seen.message}", want "${words}"`);
-  check(/speed=X: .*'max'/.test(seen.accepted) && /size=WxH: /.test(seen.accepted),
-    `${query}: the accepted values are not shown: ${seen.accepted}`);
+  check(/speed=X: .*'max'/.test(seen.accepted) && /size=WxH: /.test(seen.accepted) &&
+    /\nwallpaper: /.test(seen.accepted) && !/--|record|daemon/.test(seen.accepted),
+  `${query}: the page's settings are not shown in its own words: ${seen.accepted}`);
   check(seen.presents === 0, `${query}: played (${seen.presents} presents)`);
+  await page.close();
+}
+
+// --- Where the page cannot play ---------------------------------------------------
+// Opened from a file, or with its module missing: one line that says how to
+// serve it. A drawing area larger than the module can hold (its bytes
+// overflow 32 bits at scale 2): the page's one line, nothing played.
+{
+  const page = await browser.newPage();
+  await page.goto(`file://${path.resolve(site, 'index.html')}?autoplay`);
+  check(await WaitState(page, ['error'], 10000), `from a file: ${await State(page)}`);
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/^the page cannot load its show from a file: serve .*scripts\/serve-web/.test(message) && !message.includes('\n'),
+    `from a file: says "${message}"`);
+  await page.close();
+}
+{
+  const page = await browser.newPage();
+  await page.route('**/curveshow.wasm', (route) => route.abort());
+  await page.goto(`${site_url}?autoplay`);
+  check(await WaitState(page, ['error'], 10000), `no module: ${await State(page)}`);
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/^the page's show did not load \(.*\): serve .*scripts\/serve-web/.test(message) && !message.includes('\n'),
+    `no module: says "${message}"`);
+  await page.close();
+}
+for (const [scale, width, height] of [[2, 32768, 32769], [1, 32768, 32768]]) {
+  const big = await Browser(scale);
+  const page = await Open(big, `?size=${width}x${height}&autoplay`);
+  check(await WaitState(page, ['error'], 10000), `${width}x${height} at scale ${scale}: ${await State(page)}`);
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  const want = `a drawing area of ${width * scale}x${height * scale} device pixels is more than the page can hold`;
+  check(message === want, `${width}x${height} at scale ${scale}: says "${message}", want "${want}"`);
+  await big.close();
+}
+
+// --- A wallpaper -------------------------------------------------------------------
+// It plays at once, with no prompt and no full screen, forever; a click and
+// a key do not end it; it never asks for a wake lock. Where less motion is
+// asked for it shows a still picture: the first scene's last, as the
+// native program draws it.
+{
+  const page = await Open(browser, '?wallpaper&speed=5', { init: kRecordWakeLock });
+  check(await WaitState(page, ['playing'], 5000), `wallpaper: did not play at once: ${await State(page)}`);
+  await page.mouse.click(400, 300);
+  await page.keyboard.press('q');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  const seen = await page.evaluate(() => ({
+    state: document.body.dataset.state,
+    full: Boolean(document.fullscreenElement),
+    prompt: !document.getElementById('prompt').hidden,
+    wake: window.wakeLog.join(', '),
+    presents: window.curveshowPresents || 0,
+  }));
+  check(seen.state === 'playing' && !seen.full && !seen.prompt,
+    `wallpaper: after a click and keys: ${JSON.stringify(seen)}`);
+  check(seen.wake === '', `wallpaper: asked for a wake lock: ${seen.wake}`);
+  await page.waitForTimeout(500);
+  const later = await page.evaluate(() => window.curveshowPresents || 0);
+  check(later > seen.presents, `wallpaper: stopped drawing (${seen.presents}, then ${later} presents)`);
+  await page.close();
+}
+{
+  const page = await browser.newPage();
+  await page.addInitScript(kRecordWakeLock);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(`${site_url}?wallpaper`);
+  check(await WaitState(page, ['still'], 30000), `wallpaper, reduced motion: ${await State(page)}`);
+  // Drawn whole at once, then nothing more.
+  await page.waitForTimeout(300);
+  const presents = await page.evaluate(() => window.curveshowPresents);
+  await page.waitForTimeout(500);
+  const more = await page.evaluate(() => window.curveshowPresents);
+  check(more === presents, `wallpaper, reduced motion: ${presents} presents, then ${more}`);
+  const got = await CanvasRgb(page);
+  const differ = Differing(got.rgb, NativeRgb(got.width, got.height, 1));
+  check(differ === 0, `wallpaper, reduced motion: ${differ} pixels differ from scene 1's picture`);
+  check(await page.evaluate(() => window.wakeLog.join(', ')) === '', 'wallpaper, reduced motion: a wake lock');
+  // Resized, it is drawn again at the new size.
+  await page.setViewportSize({ width: 500, height: 400 });
+  await page.waitForFunction((n) => window.curveshowPresents > n, more, { timeout: 30000 }).catch(() => {});
+  const resized = await CanvasRgb(page);
+  check(resized.width === 500 && resized.height === 400 && await State(page) === 'still',
+    `wallpaper, reduced motion, resized: ${resized.width}x${resized.height}, ${await State(page)}`);
+  const differ500 = Differing(resized.rgb, NativeRgb(500, 400, 1));
+  check(differ500 === 0, `wallpaper, reduced motion, resized: ${differ500} pixels differ from scene 1's picture`);
   await page.close();
 }
 
@@ -232,25 +350,7 @@ for (const [query, words] of [
 // Asked for by the plain show, taken again when the tab is seen again (the
 // browser lets it go when hidden), let go at the end; never asked for with
 // loop; and where the browser has none, the show plays all the same.
-const kRecordWakeLock = `
-  window.wakeLog = [];
-  Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
-    request(type) {
-      wakeLog.push('request ' + type);
-      const lock = new EventTarget();
-      let held = true;
-      const lose = (why) => {
-        if (!held) return;
-        held = false;
-        wakeLog.push(why);
-        lock.dispatchEvent(new Event('release'));
-      };
-      lock.release = () => { lose('release'); return Promise.resolve(); };
-      // as browsers do, a hidden tab loses it
-      document.addEventListener('visibilitychange', () => { if (document.hidden) lose('lost'); });
-      return Promise.resolve(lock);
-    },
-  } });`;
+
 {
   const page = await Open(browser, '?speed=2&until-scene=1', { init: kRecordWakeLock });
   await page.mouse.click(400, 300);

@@ -3,7 +3,8 @@
 # bit digest of the show's arithmetic (trig_digest), the Node entry's
 # whole-show logs at every pinned size (the hashes tests/cli/cli_test.sh holds),
 # its messages, exit statuses and files beside the native program's
-# (tests/web/same_as_native.sh), and then the page itself in headless
+# (tests/web/same_as_native.sh), the page's module in Node beside a
+# stand-in page (tests/web/page_module_test.mjs), and then the page itself in headless
 # Chromium (tests/web/page_test.mjs, its packages installed by
 # scripts/test-web).
 # Usage: web_test.sh NATIVE_PROGRAM BUILD_WEB_DIR
@@ -75,6 +76,14 @@ status=$?
 if [ "$status" -eq 134 ] && [ "$(wc -l <"$work/node.err")" -eq 1 ] && grep -q '^curveshow: internal error: ' "$work/node.err"; then
   pass
 else fail "a module cut short: status $status, stderr: $(head -c 300 "$work/node.err")"; fi
+
+# --- The page's module, its page a stand-in ---------------------------------------------
+# Drawing areas it cannot hold, the bytes around its picture, its memory
+# over many resizes (tests/web/page_module_test.mjs).
+node "$here/page_module_test.mjs" "$build_web/site" >"$work/module.out" 2>&1
+status=$?
+grep -e '^FAIL' -e '^memory' "$work/module.out"
+if [ "$status" -eq 0 ]; then pass; else fail "the page's module in Node: $(tail -n 5 "$work/module.out")"; fi
 
 # --- The page in headless Chromium ----------------------------------------------------
 node "$here/page_test.mjs" "$native" "$build_web/site" >"$work/page.out" 2>&1

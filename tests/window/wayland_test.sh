@@ -7,7 +7,8 @@
 # The connect group needs no compositor: sockets that never answer, and one
 # row beside an X server (Xvfb).
 # Usage: wayland_test.sh GROUP PROGRAM
-# Groups: fullscreen, keys, loop, screens, hidden, lost, click, connect.
+# Groups: fullscreen, keys, loop, screens, hidden, lost, click, connect,
+# wallpaper, layers.
 set -u
 group=$1
 . "$(dirname "$0")/../support/harness.sh"
@@ -38,6 +39,7 @@ cat >"$work/curveshow" <<EOF
 #!/usr/bin/env bash
 exec ${as_user[*]} env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="\${XDG_RUNTIME_DIR-$runtime}" \
   \${WAYLAND_DISPLAY+WAYLAND_DISPLAY=\$WAYLAND_DISPLAY} \${DISPLAY+DISPLAY=\$DISPLAY} ${sanitizer_env[*]} \
+  \${WAYLAND_DEBUG+WAYLAND_DEBUG=\$WAYLAND_DEBUG} \${CURVESHOW_WAYLAND_HIDE+CURVESHOW_WAYLAND_HIDE=\$CURVESHOW_WAYLAND_HIDE} \
   "$work/curveshow.bin" "\$@"
 EOF
 chmod 755 "$work/curveshow"
@@ -134,6 +136,68 @@ pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o -E
 size() { identify -format '%wx%h' "$work/shot.png"; }
 # first_red LOG: where scene 1's first segment starts, "x y"
 first_red() { awk '$1 == "line" && $6 == 255 {print $2, $3; exit}' "$1"; }
+
+# Headless sway's seat has no pointer; wayvnc's virtual pointer gives it
+# one, moved and clicked through the VNC protocol on loopback, over the
+# first output.
+start_vnc() {
+  command -v wayvnc >/dev/null || { echo "wayvnc is not installed"; exit 1; }
+  port=$((5900 + RANDOM % 1000))
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" \
+    wayvnc 127.0.0.1 "$port" >"$work/vnc.log" 2>&1 &
+  vnc=$!
+}
+# vnc_pointer X,Y,BUTTONS... : the pointer moved there, with those buttons down
+vnc_pointer() {
+  python3 - "$port" "$@" <<'EOF'
+import socket, struct, sys, time
+port, moves = int(sys.argv[1]), sys.argv[2:]
+for _ in range(50):
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+        break
+    except OSError:
+        time.sleep(0.1)
+s.recv(12)
+s.sendall(b"RFB 003.008\n")
+count = s.recv(1)[0]
+types = s.recv(count)
+assert 1 in types, types
+s.sendall(b"\x01")
+assert s.recv(4) == b"\0\0\0\0"
+s.sendall(b"\x01")  # shared
+init = b""
+while len(init) < 24:
+    init += s.recv(24 - len(init))
+s.recv(struct.unpack(">I", init[20:24])[0])
+for move in moves:
+    x, y, buttons = (int(v) for v in move.split(","))
+    s.sendall(struct.pack(">BBHH", 5, buttons, x, y))
+    time.sleep(0.15)
+s.close()
+EOF
+}
+
+# two_outputs: the first output at scale 2 (1024x768 pixels, 512x384 in the
+# compositor's units), a second of 800x600 at scale 1 to its right
+two_outputs() {
+  wl swaymsg output HEADLESS-1 scale 2 >/dev/null
+  wl swaymsg create_output >/dev/null
+  wl swaymsg output HEADLESS-2 mode 800x600 position 512 0 >/dev/null
+}
+# tree_pids: the processes of every window in the compositor's tree
+tree_pids() {
+  wl swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid"):
+        print(node["pid"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+# commits FILE: the surface commits a WAYLAND_DEBUG log holds
+commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$1"; }
 
 [ "$group" = connect ] || start_sway
 case "$group" in
@@ -274,46 +338,139 @@ lost)
 click)
   # Headless sway's seat has no pointer; wayvnc's virtual pointer gives it
   # one, moved and clicked here through the VNC protocol on loopback.
-  command -v wayvnc >/dev/null || { echo "wayvnc is not installed"; exit 1; }
-  port=$((5900 + RANDOM % 1000))
-  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" \
-    wayvnc 127.0.0.1 "$port" >"$work/vnc.log" 2>&1 &
-  vnc=$!
+  start_vnc
   start
-  vnc_pointer() {
-    python3 - "$port" "$@" <<'EOF'
-import socket, struct, sys, time
-port, moves = int(sys.argv[1]), sys.argv[2:]
-for _ in range(50):
-    try:
-        s = socket.create_connection(("127.0.0.1", port))
-        break
-    except OSError:
-        time.sleep(0.1)
-s.recv(12)
-s.sendall(b"RFB 003.008\n")
-count = s.recv(1)[0]
-types = s.recv(count)
-assert 1 in types, types
-s.sendall(b"\x01")
-assert s.recv(4) == b"\0\0\0\0"
-s.sendall(b"\x01")  # shared
-init = b""
-while len(init) < 24:
-    init += s.recv(24 - len(init))
-s.recv(struct.unpack(">I", init[20:24])[0])
-for move in moves:
-    x, y, buttons = (int(v) for v in move.split(","))
-    s.sendall(struct.pack(">BBHH", 5, buttons, x, y))
-    time.sleep(0.15)
-s.close()
-EOF
-  }
   vnc_pointer 100,100,0 400,300,0
   sleep 0.3
   running && pass || fail "moving the pointer does not stop the show"
   vnc_pointer 400,300,1 400,300,0
   ended "a click" 0
+  ;;
+
+wallpaper)
+  # The wallpaper behind an ordinary window, on two outputs, the first at
+  # scale 2. start_bg NAME ARGS... : a program in the background, its
+  # process in $NAME, its output in $work/NAME.{out,err}
+  start_bg() {
+    local name=$1
+    shift
+    WAYLAND_DISPLAY=$display "$prog" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    printf -v "$name" %s $!
+  }
+  alive() { kill -0 "$1" 2>/dev/null; }
+  two_outputs
+  start_vnc
+  wl swaymsg focus output HEADLESS-2 >/dev/null
+  start --window 320x240 --speed 0.25
+  begun=$(date +%s%N)
+  WAYLAND_DEBUG=client start_bg paper --wallpaper --speed 0.25 --stats --log "$out/paper.log"
+  sleep 2
+  # the wallpaper around the window on the second output, the window above it
+  # scene 1 starts three quarters across, half down
+  read -r _ wx wy _ <<<"$(views)"
+  rx=240 ry=120
+  shot -o HEADLESS-2
+  [ "$(size)" = 800x600 ] && [ "$(pixel 600 300)" = "255,0,0" ] && pass ||
+    fail "the wallpaper on the second output: $(size) $(pixel 600 300); $(tail -c 300 "$work/paper.err")"
+  [ "$(pixel $((wx - 512 + rx)) $((wy + ry)))" = "255,0,0" ] && pass ||
+    fail "the window above the wallpaper: $(pixel $((wx - 512 + rx)) $((wy + ry))) at its red"
+  # the scale-2 output drawn at its size in pixels (its log, the first
+  # output's show, says so at the end)
+  shot -o HEADLESS-1
+  [ "$(size)" = 1024x768 ] && [ "$(pixel 768 384)" = "255,0,0" ] && pass ||
+    fail "the wallpaper on the scale-2 output: $(size) $(pixel 768 384)"
+  # a key goes to the window (and ends it), and no curveshow window is left
+  wl wtype a
+  ended "a key ends the window" 0
+  alive "$paper" && pass || fail "a key ended the wallpaper"
+  [ -z "$(views)" ] && ! tree_pids | grep -q -x "$paper" && pass ||
+    fail "the wallpaper is no window: $(views); $(tree_pids | tr '\n' ' ')"
+  # a click on the desktop is the desktop's
+  vnc_pointer 100,100,0 100,100,1 100,100,0
+  sleep 0.3
+  alive "$paper" && pass || fail "a click ended the wallpaper"
+
+  # Under full-screen windows on both outputs nothing is presented; once
+  # uncovered, the wallpaper draws again, where its time has come to.
+  start --all-screens --speed 0.25
+  sleep 1.5
+  covered=$(commits "$work/paper.err")
+  sleep 2
+  [ "$(commits "$work/paper.err")" -eq "$covered" ] && pass ||
+    fail "covered, the wallpaper committed $(($(commits "$work/paper.err") - covered)) times in 2 s"
+  kill -TERM "$show"
+  ended "SIGTERM to the covering windows" 0
+  sleep 1
+  [ "$(commits "$work/paper.err")" -gt "$covered" ] && pass || fail "uncovered, the wallpaper draws again"
+  shot -o HEADLESS-1
+  [ "$(pixel 768 384)" = "255,0,0" ] && pass || fail "uncovered, the wallpaper is seen: $(pixel 768 384)"
+
+  # outputs that go and come lose and get their show
+  wl swaymsg output HEADLESS-2 disable >/dev/null
+  sleep 0.5
+  alive "$paper" && pass || fail "the wallpaper outlives an output that goes: $(tail -c 300 "$work/paper.err")"
+  wl swaymsg output HEADLESS-2 enable >/dev/null
+  sleep 1
+  shot -o HEADLESS-2
+  [ "$(pixel 600 300)" = "255,0,0" ] && pass || fail "an output that came gets its show: $(pixel 600 300)"
+
+  # SIGTERM ends it at once, with 0; it played on in time while covered
+  kill -TERM "$paper"
+  for _ in $(seq 20); do alive "$paper" || break; sleep 0.05; done
+  alive "$paper" && fail "the wallpaper still runs a second after SIGTERM"
+  took=$((($(date +%s%N) - begun) / 1000000))
+  wait "$paper"
+  status=$?
+  [ "$status" -eq 0 ] && pass || fail "SIGTERM ends the wallpaper with 0, not $status"
+  stats=$(grep '^stats:' "$work/paper.err")
+  steps=$(grep -o 'steps=[0-9]*' <<<"$stats" | cut -d= -f2)
+  hidden=$(grep -o 'hidden_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
+  # 12,500 steps a second at a quarter of the pace; a second for the start
+  awk -v s="${steps:-0}" -v h="${hidden:-0}" -v t="$took" 'BEGIN { exit !(h >= 1.5 && s >= 0.8 * 12500 * (t / 1000 - 1)) }' &&
+    pass || fail "hidden for a while, and the steps of ${took} ms: $stats"
+  ! grep -q create_inhibitor "$work/paper.err" && pass || fail "the wallpaper keeps the display awake"
+  [ "$(first_red "$out/paper.log")" = "768 384" ] && pass ||
+    fail "the scale-2 output's show drawn at 1024x768 pixels: $(sed -n 1,3p "$out/paper.log")"
+  ;;
+
+layers)
+  # --loop above everything, on both outputs, over a full-screen window
+  two_outputs
+  start --window 320x240 --speed 0.01
+  cover=$show
+  wl swaymsg "[pid=$cover] fullscreen enable" >/dev/null
+  sleep 0.5
+  shot -o HEADLESS-1
+  [ "$(pixel 240 120)" = "255,0,0" ] && pass || fail "the full-screen window's own red: $(pixel 240 120)"
+  WAYLAND_DISPLAY=$display WAYLAND_DEBUG=client "$prog" --loop --speed 0.25 >"$work/out" 2>"$work/err" &
+  show=$!
+  sleep 1.5
+  shot -o HEADLESS-1
+  [ "$(pixel 768 384)" = "255,0,0" ] && [ "$(pixel 240 120)" = "0,0,0" ] && pass ||
+    fail "the show over the full-screen window: $(pixel 768 384) at its red, $(pixel 240 120) at the window's"
+  shot -o HEADLESS-2
+  [ "$(pixel 600 300)" = "255,0,0" ] && pass || fail "the show on the second output: $(pixel 600 300)"
+  ! tree_pids | grep -q -x "$show" && pass || fail "the screensaver is no window: $(tree_pids | tr '\n' ' ')"
+  ! grep -q create_inhibitor "$work/err" && pass || fail "the screensaver keeps the display awake"
+  wl wtype x
+  for _ in $(seq 20); do running || break; sleep 0.05; done
+  running && fail "a key has not ended the screensaver within a second"
+  ended "a key ends the screensaver" 0
+  running=$show
+  show=$cover
+  running && pass || fail "the key went to the screensaver, not the window under it"
+  kill -TERM "$cover"
+  ended "the full-screen window" 0
+
+  # a compositor without layers (GNOME): a full-screen window, as ever; and
+  # no wallpaper, said in one line
+  wl swaymsg output HEADLESS-2 disable >/dev/null
+  CURVESHOW_WAYLAND_HIDE=zwlr_layer_shell_v1 start --loop
+  [ "$(views)" = "1 0 0 512 384 false HEADLESS-1" ] && pass || fail "without layers, a full-screen window: $(views)"
+  wl wtype x
+  ended "a key ends the full-screen screensaver" 0
+  CURVESHOW_WAYLAND_HIDE=zwlr_layer_shell_v1 WAYLAND_DISPLAY=$display run "a wallpaper without layers" 1 --wallpaper
+  says "a wallpaper without layers" '^curveshow: the Wayland compositor has no layers for a wallpaper .*GNOME'
   ;;
 
 connect)

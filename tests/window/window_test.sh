@@ -2,8 +2,8 @@
 # The show window on a real X server (Xvfb), checked with tools a user would
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
-# Groups: fullscreen, keys, lifecycle, hack, screens, monitors, daemon, noshm,
-# faults, power, environment.
+# Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, monitors,
+# daemon, noshm, faults, power, environment.
 set -u
 group=$1
 prog=$2
@@ -109,8 +109,17 @@ lifecycle)
   status=$?
   [ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr '\n' ' ')" = "clear end " ] && pass ||
     fail "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')"
-  grep -q -E '^stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
+  grep -q -E '^stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
     pass || fail "--stats line: $(cat "$work/err")"
+
+  # Asked for far more steps a second than any machine runs, the show keeps
+  # the display's frame time (60 Hz here) and gives up what it cannot run.
+  "$prog" --speed 1000 --until-scene 2 --stats 2>"$work/err"
+  p50=$(grep -o 'frame_ms_p50=[0-9.]*' "$work/err" | cut -d= -f2)
+  frames=$(grep -o ' frames=[0-9]*' "$work/err" | cut -d= -f2)
+  given_up=$(grep -o 'given_up=[0-9]*' "$work/err" | cut -d= -f2)
+  awk -v p="${p50:-0}" -v f="${frames:-0}" -v g="${given_up:-0}" 'BEGIN {exit !(p >= 12 && p <= 30 && f >= 4 && g > 0)}' &&
+    pass || fail "frames near 16.7 ms at --speed 1000: $(cat "$work/err")"
 
   DISPLAY= "$prog" >"$work/out" 2>"$work/err"
   status=$?
@@ -144,6 +153,44 @@ hack)
   grep -A2 '^end$' "$work/loop.log" | head -n 3 | tr '\n' '|' | grep -q '^end|clear|scene 1|$' && pass ||
     fail "the show starts again after its end: $(grep -c '^scene 1$' "$work/loop.log") starts"
   kill "$maker"
+  ;;
+
+wallpaper)
+  # the root window, whatever daemon's window the environment names, and no
+  # input of the desktop's
+  make_window 400 300
+  XSCREENSAVER_WINDOW=$id "$prog" --wallpaper --speed 2 >"$work/out" 2>"$work/err" &
+  show=$!
+  shows 768 384 255,0,0 && pass || fail "the root window shows the show: $(pixel 768 384)"
+  xdotool mousemove 900 700 click 1 key a key Escape
+  sleep 0.3
+  running && pass || fail "a click and a key do not end the wallpaper"
+  [ "$("$probe" pointer)" = visible ] && pass || fail "the pointer is left alone"
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  [ ! -s "$work/err" ] && pass || fail "SIGTERM: said $(cat "$work/err")"
+  kill "$maker"
+  # a window over the whole screen hides it, and it draws nothing meanwhile
+  "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+  show=$!
+  sleep 0.5
+  make_window 1024 768
+  sleep 2.5
+  kill "$maker"
+  sleep 0.5
+  kill -TERM "$show"
+  ended "SIGTERM after being covered" 0
+  hidden=$(grep -o 'hidden_s=[0-9.]*' "$work/err" | cut -d= -f2)
+  awk -v h="${hidden:-0}" 'BEGIN { exit !(h >= 1.5 && h <= 3.5) }' && pass ||
+    fail "hidden while the window covered it: $(cat "$work/err")"
+  # past the show's end it plays on, from a fresh start
+  "$prog" --wallpaper --speed max --log - >"$work/loop.log" 2>"$work/err" &
+  show=$!
+  for _ in $(seq 600); do [ "$(grep -c '^scene 1$' "$work/loop.log" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
+  running && [ "$(grep -c '^scene 1$' "$work/loop.log")" -ge 2 ] && pass ||
+    fail "the wallpaper plays on after the show's end: $(grep -c '^scene 1$' "$work/loop.log") starts"
+  kill -INT "$show"
+  ended "SIGINT" 0
   ;;
 
 screens)

@@ -41,6 +41,11 @@
 //   win_probe desktop     prints the desktop window's handle in decimal
 //   win_probe focus       takes the focus with a window of its own, as
 //                         another program coming to the front would
+//   win_probe short PATH  prints the short (8.3) form of a path that exists
+//   win_probe hold FILE   opens the file as a program that lets others read
+//                         and write it but not remove, rename or replace
+//                         it; says "held", and closes it when its standard
+//                         input ends
 #include <windows.h>
 
 #include <cstdint>
@@ -254,8 +259,27 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (command == "short" && argc == 3) {
+    wchar_t path[MAX_PATH], short_path[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, argv[2], -1, path, MAX_PATH);
+    const DWORD length = GetShortPathNameW(path, short_path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return 1;
+    std::printf("%s\n", Narrow(short_path).c_str());
+    return 0;
+  }
+  if (command == "hold" && argc == 3) {
+    const HANDLE file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    CloseHandle(file);
+    return 0;
+  }
   std::fprintf(stderr,
                "usage: win_probe form|close|still|messagebox [owner|size]|settings [owner]|parent W H|children "
-               "HWND|desktop|pointer X Y|focus|minimise|restore|displaychange|screensave\n");
+               "HWND|desktop|pointer X Y|focus|minimise|restore|displaychange|screensave|short PATH|hold FILE\n");
   return 2;
 }

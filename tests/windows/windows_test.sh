@@ -126,6 +126,52 @@ done <<'EOF'
 --log 不/y.log
 EOF
 
+# --- Names that are one file to Windows ---------------------------------------
+# Two outputs whose names differ only in what Windows passes over (letter
+# case, "." and "..", a folder's short 8.3 name) are one file, there yet or
+# not: refused as the same name given twice is, and nothing written.
+mkdir -p "$work/one/longfoldername"
+short=$(cd "$work/one" && wine "$probe" short longfoldername | tr -d '\r')
+cd "$work/one" || exit 1
+while read -r first second; do
+  run "--png $first --log $second" 2 --headless --size 64x48 --until-scene 1 --png "$first" --log "$second"
+  says "--png $first --log $second" "would write the same file \(see --help\)$"
+  check "--png $first --log $second: left $(ls -A "$work/one" | tr '\n' ' ')" \
+    '[ "$(ls -A "$work/one")" = longfoldername ] && [ -z "$(ls -A "$work/one/longfoldername")" ]'
+done <<NAMES
+a.png A.PNG
+a.png .\\a.png
+a.png longfoldername\\..\\A.png
+$work/one/a.png ..\\one\\A.png
+longfoldername\\x.png ${short:-no-short-name}\\X.PNG
+NAMES
+cd "$work" || exit 1
+
+# --- A file another program holds ----------------------------------------------
+# A log that another program holds open (as a viewer may) cannot be replaced:
+# the run fails at its last naming, and the picture it had already put in
+# place is taken back, both old files as they were and nothing beside them.
+# Let go, both are replaced.
+mkdir "$work/held"
+echo "old picture" >"$work/held/keep.png"
+echo "old log" >"$work/held/busy.log"
+mkfifo "$work/hold"
+wine "$probe" hold "$work/held/busy.log" <"$work/hold" >"$work/held.out" &
+holder=$!
+exec 7>"$work/hold"
+for _ in $(seq 300); do grep -q held "$work/held.out" 2>/dev/null && break; sleep 0.05; done
+run "a held log" 1 --headless --size 64x48 --until-scene 1 --png "$work/held/keep.png" --log "$work/held/busy.log"
+says "a held log" "^curveshow: cannot write '$work/held/busy.log': "
+check "a held log: $(ls -A "$work/held" | tr '\n' ' '), keep.png holds $(head -c 20 "$work/held/keep.png")" \
+  '[ "$(cat "$work/held/keep.png")" = "old picture" ] && [ "$(cat "$work/held/busy.log")" = "old log" ] &&
+   [ "$(ls -A "$work/held" | tr "\n" " ")" = "busy.log keep.png " ]'
+exec 7>&-
+wait "$holder"
+run "the log let go" 0 --headless --size 64x48 --until-scene 1 --png "$work/held/keep.png" --log "$work/held/busy.log"
+check "the log let go: $(ls -A "$work/held" | tr '\n' ' '), $(head -c 20 "$work/held/busy.log")" \
+  '[ "$(ls -A "$work/held" | tr "\n" " ")" = "busy.log keep.png " ] && [ "$(head -n 1 "$work/held/busy.log")" = clear ] &&
+   [ "$(head -c 4 "$work/held/keep.png" | tail -c 3)" = PNG ]'
+
 # --- The show window --------------------------------------------------------
 start() {  # start ARGS... : the show in the background, and its window's look
   wine "$exe" "$@" >"$work/out" 2>"$work/err" &
@@ -176,7 +222,7 @@ status=$?
 check "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')" \
   '[ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr "\n" " ")" = "clear end " ]'
 check "--stats line: $(cat "$work/err")" \
-  'tr -d "\r" <"$work/err" | grep -q -x -E "stats: steps=5519542 frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+"'
+  'tr -d "\r" <"$work/err" | grep -q -x -E "stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+"'
 
 # --- As a screensaver -------------------------------------------------------
 # /s: a show on every monitor (Xvfb has one). A click ends it, and so do the

@@ -35,6 +35,15 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     return UsageError{std::string(o.window_id ? "--window-id" : "--root") + " draws into an existing window; it " +
                       "goes with neither --headless nor --window"};
   }
+  if (o.wallpaper && (o.headless || o.window || o.root || o.window_id || o.loop)) {
+    return UsageError{std::string("--wallpaper and ") +
+                      (o.headless    ? "--headless"
+                       : o.window    ? "--window"
+                       : o.loop      ? "--loop"
+                       : o.window_id ? "--window-id"
+                                     : "--root") +
+                      " do not go together: a wallpaper plays behind the desktop's windows until it is stopped"};
+  }
   if ((o.monitors || o.fps || o.loop) && o.headless) {
     return UsageError{std::string(o.fps    ? "--fps"
                                   : o.loop ? "--loop"
@@ -62,9 +71,8 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
                         Quoted(*frame_rate)};
     }
   } else if (frame_rate) {
-    if (!ParseWhole(*frame_rate, &o.window_frame_rate) || o.window_frame_rate < 10 || o.window_frame_rate > 240) {
-      return UsageError{"--frame-rate wants a whole number of frames a second from 10 to 240 for a window, not " +
-                        Quoted(*frame_rate)};
+    if (auto problem = ReadWindowFrameRate("--frame-rate", *frame_rate, &o.window_frame_rate, " for a window")) {
+      return UsageError{*problem};
     }
   }
   if (!o.record_path.empty()) {
@@ -76,6 +84,14 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     return UsageError{"--headless needs an output: " + OutputOptions(kThisBuild)};
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ReadWindowFrameRate(std::string_view spelled, std::string_view value, int* rate,
+                                               std::string_view what_for) {
+  if (ParseWhole(value, rate) && *rate >= kWindowFrameRateLeast && *rate <= kWindowFrameRateMost) return std::nullopt;
+  return std::string(spelled) + " wants a whole number of frames a second from " +
+         std::to_string(kWindowFrameRateLeast) + " to " + std::to_string(kWindowFrameRateMost) + std::string(what_for) +
+         ", not " + Quoted(value);
 }
 
 std::optional<UsageError> CheckRecording(const Options& o) {

@@ -41,7 +41,8 @@ bool ParseWhole(std::string_view text, T* out) {
 // A decimal number that is the whole text, whatever the locale.
 bool ParseDecimal(std::string_view text, double* out);
 
-// "WxH" with each side from 1 to 65535.
+// "WxH" with each side from 1 to 65535, as messages say it.
+inline constexpr std::string_view kSizeRule = "WxH, each side 1 to 65535";
 std::optional<Size> ParseSize(std::string_view text);
 
 // "WxH", "WxH+X+Y" or "=WxH+X+Y", as X11 programs take --geometry, with

@@ -32,7 +32,7 @@ Problem SetPath(std::string* path, std::string_view spelled, std::string_view va
 Problem SetSize(std::optional<Size>* size, std::string_view spelled, std::string_view value) {
   *size = ParseSize(value);
   if (*size) return std::nullopt;
-  return "malformed size " + Quoted(value) + " for " + std::string(spelled) + " (want WxH, each side 1 to 65535)";
+  return "malformed size " + Quoted(value) + " for " + std::string(spelled) + " (want " + std::string(kSizeRule) + ")";
 }
 
 // What a choice wants: "'a', 'b' or 'c'".
@@ -113,14 +113,14 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--speed", "", "X", Takes::kValue, kEveryBuild,
      "pace: X times 50,000 steps per second (0.01 to 1000), or 'max' for as fast as the machine goes",
-     [](ParseState& s, std::string_view, std::string_view value) -> Problem {
+     [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
        if (value == "max") {
          s.o.speed = 0;
          return std::nullopt;
        }
        double speed = 0;
        if (!ParseDecimal(value, &speed) || !(speed >= 0.01 && speed <= 1000)) {
-         return "--speed wants a factor from 0.01 to 1000 or 'max', not " + Quoted(value);
+         return std::string(spelled) + " wants a factor from 0.01 to 1000 or 'max', not " + Quoted(value);
        }
        s.o.speed = speed;
        return std::nullopt;
@@ -147,6 +147,11 @@ constexpr OptionSpec kOptions[] = {
     {"--loop", "", "", Takes::kNothing, Needs(kCanPlayInAWindow),
      "play the show again after its end, until a click or a key ends it (for a screensaver started by an idle daemon)",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.loop); }},
+    {"--wallpaper", "", "", Takes::kNothing, Needs(kCanDrawIntoXWindows),
+     "a live wallpaper: play for ever behind the desktop's windows, a show per monitor (or as --monitors says), taking "
+     "no input and never keeping the display awake (Wayland's background layer, or X11's root window); SIGINT or "
+     "SIGTERM ends it",
+     [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.wallpaper); }},
     {"--backend", "", "NAME", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {

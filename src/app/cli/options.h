@@ -45,6 +45,7 @@ struct Options {
   std::optional<Monitors> monitors;        // --monitors, or --all-screens for 'each'
   bool fps = false;                        // --fps: frame rate and steps per second in a corner
   bool loop = false;                       // --loop: play again after the end until input ends it
+  bool wallpaper = false;                  // --wallpaper: forever behind the desktop's windows, no input
   std::string_view backend;                // --backend; empty: as the environment offers
   // As a Windows screensaver, from the arguments Windows passes.
   using Saver = SaverRun;

@@ -34,6 +34,11 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
       plan.target.id = *id;
     }
   }
+  if (options.wallpaper) {
+    s.monitors = options.monitors.value_or(Monitors::kEach);
+    s.layer = Layer::kWallpaper;
+    plan.target.kind = DrawTarget::Kind::kWallpaper;
+  }
   if (options.saver == Options::Saver::kShow) {
     s.monitors = options.monitors.value_or(Monitors::kEach);
     s.screensaver = true;
@@ -41,11 +46,14 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     s.full_screen = false;
     plan.target = {DrawTarget::Kind::kPreviewParent, options.saver_window, std::nullopt};
   }
-  // A daemon's window and a preview play until they are told to stop; a
+  // A daemon's window, a preview and a wallpaper play until they are told to stop; a
   // looping show and Windows' screensaver until their user comes back.
   const bool own_window = plan.target.kind == DrawTarget::Kind::kNewWindow;
   const bool forever = !own_window || options.loop || s.screensaver;
   plan.mode = forever ? ShowMode::kForever : ShowMode::kOnce;
+  // A looping full-screen show is a screensaver an idle daemon started: above
+  // everything, where the window system can put it there.
+  if (own_window && options.loop && s.full_screen) s.layer = Layer::kAboveAll;
   // Only the show the user started keeps the display awake.
   s.keep_display_awake = plan.mode == ShowMode::kOnce && own_window && !s.screensaver;
   return plan;

@@ -1,6 +1,5 @@
 #include "app/outputs/distinct_outputs.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,17 +12,8 @@ struct Output {
   const char* option;
   const std::string* path;
   std::optional<FileId> id;
-  std::filesystem::path name;  // absolute, through the links of what exists
+  std::string name;  // made whole, as the system resolves it
 };
-
-std::filesystem::path WholeName(const std::string& path) {
-  namespace fs = std::filesystem;
-  if (path == "-") return SystemPath(path);
-  std::error_code error;
-  fs::path name = fs::weakly_canonical(fs::absolute(SystemPath(path), error), error);
-  if (error) name = fs::absolute(SystemPath(path), error);
-  return name.lexically_normal();
-}
 
 }  // namespace
 
@@ -33,7 +23,8 @@ std::optional<UsageError> CheckOutputsApart(const Options& o) {
        {std::pair{"--png", &o.png_path}, std::pair{"--log", &o.log_path}, std::pair{"--record", &o.record_path},
         std::pair{"--contact-sheet", &o.contact_sheet_path}}) {
     if (path->empty()) continue;
-    Output output{option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path), WholeName(*path)};
+    Output output{option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path),
+                  *path == "-" ? *path : WholePath(*path)};
     if (output.id && output.id->null_device) continue;
     outputs.push_back(output);
   }
@@ -41,7 +32,7 @@ std::optional<UsageError> CheckOutputsApart(const Options& o) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       const Output& a = outputs[i];
       const Output& b = outputs[j];
-      if ((a.id && a.id == b.id) || a.name == b.name) {
+      if ((a.id && a.id == b.id) || SameWholePath(a.name, b.name)) {
         return UsageError{std::string(a.option) + " " + Quoted(*a.path) + " and " + b.option + " " + Quoted(*b.path) +
                           " would write the same file"};
       }

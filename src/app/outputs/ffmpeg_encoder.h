@@ -24,8 +24,8 @@ class FrameSink {
 
 class FfmpegEncoder final : public FrameSink {
  public:
-  // While frames are sent, a stop request ends the wait
-  // for ffmpeg to take them.
+  // While frames are sent, and while ffmpeg completes the file, a stop
+  // request ends the wait for ffmpeg.
   FfmpegEncoder(int width, int height, const StopRequest& stop = StopRequest::Never());
 
   // Starts ffmpeg with the frame pipe as its standard input and output as

@@ -4,9 +4,11 @@
 //             before the show runs, so a bad path costs nothing;
 //   Watch     puts its filter in front of the show (or leaves the show as it
 //             is, for an output that needs only its end);
-//   Complete  writes out all it holds into its file, which keeps no name yet;
+//   Complete  writes out all it holds into its file, which has not taken its
+//             name yet: all that can fail before it does;
 //   Commit    puts the completed file in place;
-//   Discard   keeps none of it, committed or not.
+//   Discard   keeps none of it, committed or not: a committed file gives
+//             its target back to the file it replaced.
 // A new output is a class with these steps and a row in run_headless.cpp.
 #pragma once
 

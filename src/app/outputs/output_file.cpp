@@ -24,7 +24,30 @@ std::string WriteFailure(std::FILE* stream) {
   return errno != 0 ? std::strerror(errno) : "a write failed";
 }
 
+// Gives a file a temporary name beside target: take(name) makes it, failing
+// with EEXIST while it lands on a name that is there already. The name, or
+// empty with errno set.
+template <typename Take>
+std::string TemporaryName(const std::string& target, Take take) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string name = target + ".partial-" + std::to_string(random() % 1000000);
+    if (take(name)) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
 }  // namespace
+
+OutputFile::~OutputFile() {
+  if (!committed_) {
+    Discard();
+  } else if (!kept_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(SystemPath(kept_), ec);
+  }
+}
 
 std::string OutputFile::CannotWrite(const std::string& reason) const {
   return (kind_ == Kind::kStandardOutput ? std::string("cannot write to standard output")
@@ -98,26 +121,37 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   stream_ = CreateUnnamedFile(PathText(target.parent_path()));
   if (stream_) return true;
   kind_ = Kind::kTemporary;
-  std::random_device random;
-  for (int attempt = 0; attempt < 8 && !stream_; ++attempt) {
-    temp_path_ = target_ + ".partial-" + std::to_string(random() % 1000000);
-    stream_ = CreateNewFile(temp_path_);  // never one that is already there
-    if (!stream_ && errno != EEXIST) break;
-  }
-  if (!stream_) {
+  std::FILE* stream = nullptr;
+  staged_ = TemporaryName(target_, [&stream](const std::string& name) {
+    stream = CreateNewFile(name);  // never one that is already there
+    return stream != nullptr;
+  });
+  if (staged_.empty()) {
     *error = CannotWrite(std::strerror(errno));
-    temp_path_.clear();
     return false;
   }
+  stream_ = stream;
   return true;
 }
 
 bool OutputFile::Complete(std::string* error) {
-  if (!stream_) return false;
   if (completed_) return true;
-  const std::string failure = WriteFailure(stream_);
-  if (!failure.empty()) {
-    *error = CannotWrite(failure);
+  if (!stream_) return false;
+  std::string reason = WriteFailure(stream_);
+  if (reason.empty() && kind_ != Kind::kStandardOutput) {
+    std::FILE* const stream = stream_;
+    stream_ = nullptr;
+    if (kind_ == Kind::kUnnamed) {
+      staged_ = TemporaryName(target_, [stream](const std::string& name) { return NameFile(stream, name); });
+      if (staged_.empty()) reason = std::strerror(errno);
+    }
+    if (std::fclose(stream) != 0 && reason.empty()) reason = std::strerror(errno);
+    // What the file was checked for at the start, asked again now that it
+    // is written: a file another user has made in a sticky folder since.
+    if (reason.empty() && !staged_.empty()) reason = ReplaceRefusal(target_, kTemporarySuffix);
+  }
+  if (!reason.empty()) {
+    *error = CannotWrite(reason);
     Discard();
     return false;
   }
@@ -127,56 +161,43 @@ bool OutputFile::Complete(std::string* error) {
 
 bool OutputFile::Commit(std::string* error) {
   if (!Complete(error)) return false;
-  std::FILE* const stream = stream_;
-  stream_ = nullptr;
-  std::string reason;
-  switch (kind_) {
-    case Kind::kStandardOutput: return true;
-    case Kind::kStraight:
-      if (std::fclose(stream) != 0) reason = std::strerror(errno);
-      break;
-    case Kind::kUnnamed:
-      NameFile(stream, target_, &reason);
-      std::fclose(stream);  // all was written out by Complete
-      break;
-    case Kind::kTemporary: {
+  if (!staged_.empty()) {
+    std::string reason;
+    std::string aside = TemporaryName(target_, [](const std::string& name) {
       std::error_code ec;
-      if (std::fclose(stream) != 0) {
-        reason = std::strerror(errno);
-      } else {
-        std::filesystem::rename(SystemPath(temp_path_), SystemPath(target_), ec);
-        if (ec) reason = ec.message();
-      }
-      if (!reason.empty()) std::filesystem::remove(SystemPath(temp_path_), ec);
-      temp_path_.clear();
-      break;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(SystemPath(name), ec))) return true;
+      errno = EEXIST;
+      return false;
+    });
+    if (!PutInPlace(staged_, target_, aside, &kept_, &reason)) {
+      *error = CannotWrite(reason);
+      return false;
     }
+    staged_.clear();
   }
-  if (reason.empty()) {
-    committed_ = true;
-    return true;
-  }
-  *error = CannotWrite(reason);
-  return false;
+  committed_ = true;
+  return true;
 }
 
 void OutputFile::Discard() {
+  std::error_code ec;
   if (committed_) {
-    // Taken back: the run keeps none of its outputs. What was written
-    // straight into a device or a pipe cannot be.
-    if (kind_ == Kind::kUnnamed || kind_ == Kind::kTemporary) {
-      std::error_code ec;
+    // Taken back: the target is as it was. What was written straight into a
+    // device or a pipe cannot be.
+    if (!kept_.empty()) {
+      std::filesystem::rename(SystemPath(kept_), SystemPath(target_), ec);
+    } else if (kind_ == Kind::kUnnamed || kind_ == Kind::kTemporary) {
       std::filesystem::remove(SystemPath(target_), ec);
     }
+    kept_.clear();
     committed_ = false;
     return;
   }
   if (stream_ && kind_ != Kind::kStandardOutput) std::fclose(stream_);
   stream_ = nullptr;
-  if (!temp_path_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(SystemPath(temp_path_), ec);
-    temp_path_.clear();
+  if (!staged_.empty()) {
+    std::filesystem::remove(SystemPath(staged_), ec);
+    staged_.clear();
   }
 }
 

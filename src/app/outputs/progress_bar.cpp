@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/files.h"
 #include "show/scenes.h"
 
 namespace curveshow {
@@ -34,7 +35,7 @@ std::string ProgressBar::Duration(double seconds) {
   return text;
 }
 
-void ProgressBar::Update(int scene, std::int64_t done, Clock::time_point now) {
+void ProgressBar::Update(int scene, std::int64_t done, Clock::time_point now, int columns) {
   if (now - start_ < kQuiet) return;
   if (drawn_ && now - last_draw_ < kRedraw && done < total_) return;
   const double since_last = drawn_ ? std::chrono::duration<double>(now - last_draw_).count() : 0;
@@ -60,32 +61,53 @@ void ProgressBar::Update(int scene, std::int64_t done, Clock::time_point now) {
   } else {
     std::snprintf(where, sizeof where, "scene %d of %d-%d", scene, first_scene_, last_scene_);
   }
-  char line[200];
-  std::snprintf(line, sizeof line, "%s [%s%s] %3d%%  %s %lld/%lld  %s elapsed  %s left", where,
-                std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
-                static_cast<int>(share * 100), unit_.c_str(), static_cast<long long>(done),
-                static_cast<long long>(total_), Duration(elapsed).c_str(), left_ < 0 ? "?" : Duration(left_).c_str());
-  line_ = line;
-  Draw(line_);
+  std::string bar(kBarWidth + 2, '.');
+  bar.front() = '[';
+  bar.back() = ']';
+  std::fill_n(bar.begin() + 1, filled, '#');
+  char share_text[8], count[64];
+  std::snprintf(share_text, sizeof share_text, "%3d%%", static_cast<int>(share * 100));
+  std::snprintf(count, sizeof count, "%s %lld/%lld", unit_.c_str(), static_cast<long long>(done),
+                static_cast<long long>(total_));
+  const std::string elapsed_text = Duration(elapsed) + " elapsed";
+  const std::string left_text = (left_ < 0 ? std::string("?") : Duration(left_)) + " left";
+  // Where the terminal is too narrow for the whole line, what matters least
+  // goes first: the work counted, the time gone, the bar, the time left.
+  if (columns == kAskTerminal) columns = TerminalColumns(out_);
+  const std::string head = std::string(where) + " " + bar + " " + share_text;
+  const std::string bare = std::string(where) + " " + share_text;
+  for (const std::string& line :
+       {head + "  " + count + "  " + elapsed_text + "  " + left_text, head + "  " + elapsed_text + "  " + left_text,
+        head + "  " + left_text, bare + "  " + left_text, bare}) {
+    line_ = line;
+    if (columns <= 0 || static_cast<int>(line.size()) < columns) break;
+  }
+  Draw(line_, columns);
+  if (columns > 0 && static_cast<int>(line_.size()) >= columns) line_.resize(columns - 1);
 }
 
-void ProgressBar::Finishing(const std::string& what) {
+void ProgressBar::Finishing(const std::string& what, int columns) {
   const Clock::time_point now = Clock::now();
   if (!drawn_ && now - start_ < kQuiet) return;
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  Draw("the show is done in " + Duration(elapsed) + "; " + what);
+  Draw("the show is done in " + Duration(elapsed) + "; " + what,
+       columns == kAskTerminal ? TerminalColumns(out_) : columns);
 }
 
 void ProgressBar::Clear() {
   if (!drawn_) return;
-  std::fputs("\r\x1b[K", out_);
+  std::fputs("\r\x1b[J", out_);
   std::fflush(out_);
   drawn_ = false;
 }
 
-void ProgressBar::Draw(const std::string& line) {
-  // Back to the start of the line, and erase whatever the last one left.
-  std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+void ProgressBar::Draw(std::string line, int columns) {
+  // One column short of the width: a terminal that wraps as soon as the last
+  // column is written would move the cursor off the line.
+  if (columns > 0 && static_cast<int>(line.size()) >= columns) line.resize(columns - 1);
+  // From the start of the line, erase all the last one took (the rows of a
+  // terminal that has narrowed since included); then back to the start.
+  std::fprintf(out_, "\r\x1b[J%s\r", line.c_str());
   std::fflush(out_);
   drawn_ = true;
 }

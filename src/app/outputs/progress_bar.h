@@ -2,6 +2,10 @@
 // terminal: the scene, the share done, the work counted (frames of a
 // recording, or the show's steps), time gone and time left. It shows itself
 // only once a run has taken more than a second, so quick runs say nothing.
+// The line fits the terminal's width as it is at each redraw, leaving out
+// what matters least where it is narrow, and the cursor waits at its start:
+// a terminal that narrows and wraps the line (as most do) keeps the cursor
+// there, so the next redraw erases every row the old line took.
 #pragma once
 
 #include <chrono>
@@ -22,16 +26,20 @@ class ProgressBar {
   ProgressBar(std::FILE* out, std::int64_t total, const char* unit, int first_scene, int last_scene,
               Clock::time_point start = Clock::now());
 
+  // The terminal's width is asked at each redraw unless given.
+  static constexpr int kAskTerminal = -1;
+
   // Redraws at most a few times a second, so it may be called every frame.
   void Update(int scene, std::int64_t done) { Update(scene, done, Clock::now()); }
-  void Update(int scene, std::int64_t done, Clock::time_point now);
+  void Update(int scene, std::int64_t done, Clock::time_point now, int columns = kAskTerminal);
   // Says that the show is done and what is being completed, once the run has
   // taken more than a second.
-  void Finishing(const std::string& what);
+  void Finishing(const std::string& what, int columns = kAskTerminal);
   // Erases the line, leaving the terminal as it was.
   void Clear();
 
-  // The line Update drew last (empty if none), and the time left it showed.
+  // The line Update drew last (empty if none), as it fitted the terminal,
+  // and the time left it showed.
   const std::string& line() const { return line_; }
   double seconds_left() const { return left_; }
 
@@ -39,7 +47,8 @@ class ProgressBar {
   static std::string Duration(double seconds);
 
  private:
-  void Draw(const std::string& line);
+  // Draws the line cut to fit in columns (0: as it is).
+  void Draw(std::string line, int columns);
 
   std::FILE* out_;
   std::int64_t total_;

@@ -12,7 +12,9 @@
 #include "platform/web_page.h"
 
 using curveshow::PageEnd;
+using curveshow::PageSetting;
 using curveshow::PageShow;
+using curveshow::PageStart;
 
 namespace {
 
@@ -22,26 +24,34 @@ constexpr std::pair<const char*, PageEnd> kPageEnds[] = {
     {"byUser", PageEnd::kByUser},
     {"faulted", PageEnd::kFaulted},
 };
+constexpr std::pair<const char*, PageStart> kPageStarts[] = {
+    {"playing", PageStart::kPlaying},
+    {"failed", PageStart::kFailed},
+    {"still", PageStart::kStill},
+};
 
-// {"event": {"click": 0, ...}, "end": {"byItself": 0, ...}}: the names are
-// plain words, which JSON takes as they are.
+// "\"kind\": {\"name\": 0, ...}": the names are plain words, which JSON
+// takes as they are.
+template <typename Rows>
+std::string Numbers(const char* kind, const Rows& rows) {
+  std::string text = "\"" + std::string(kind) + "\": {";
+  for (const auto& [name, number] : rows) {
+    if (text.back() != '{') text += ", ";
+    text += "\"" + std::string(name) + "\": " + std::to_string(static_cast<int>(number));
+  }
+  return text + "}";
+}
+
+// {"event": {"click": 0, ...}, "end": {"byItself": 0, ...}, "start": {...}}.
 std::string NamesText() {
-  std::string text = "{\"event\": {";
-  const auto events = curveshow::PageEvents();
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    text += (i ? ", \"" : "\"") + std::string(events[i].name) + "\": " + std::to_string(i);
-  }
-  text += "}, \"end\": {";
-  for (const auto& [name, end] : kPageEnds) {
-    text += (end == kPageEnds[0].second ? "\"" : ", \"") + std::string(name) +
-            "\": " + std::to_string(static_cast<int>(end));
-  }
-  return text + "}}";
+  std::vector<std::pair<const char*, int>> events;
+  for (const auto& event : curveshow::PageEvents()) events.emplace_back(event.name, static_cast<int>(events.size()));
+  return "{" + Numbers("event", events) + ", " + Numbers("end", kPageEnds) + ", " + Numbers("start", kPageStarts) + "}";
 }
 
 }  // namespace
 
-// Memory for what the page hands over (its settings as argc and argv).
+// Memory for what the page hands over (its settings, their lengths).
 CURVESHOW_EXPORT void* curveshow_alloc(std::size_t size) { return std::malloc(size); }
 CURVESHOW_EXPORT void curveshow_free(void* memory) { std::free(memory); }
 
@@ -51,9 +61,16 @@ CURVESHOW_EXPORT const char* curveshow_page_names() {
   return names.c_str();
 }
 
-// The page's settings, each "name=value" or a bare "name"; never null.
-CURVESHOW_EXPORT PageShow* curveshow_page_new(int argc, char** argv) {
-  return new PageShow(std::vector<std::string_view>(argv, argv + argc));
+// The page's settings: count pairs of a name and a value (empty for a bare
+// name), texts[2i] and texts[2i + 1] with their lengths in bytes, NULs and
+// all; never null.
+CURVESHOW_EXPORT PageShow* curveshow_page_new(int count, const char* const* texts, const int* lengths) {
+  std::vector<PageSetting> settings;
+  for (int i = 0; i < count; ++i) {
+    settings.push_back({{texts[2 * i], static_cast<std::size_t>(lengths[2 * i])},
+                        {texts[2 * i + 1], static_cast<std::size_t>(lengths[2 * i + 1])}});
+  }
+  return new PageShow(settings);
 }
 
 // What is wrong with the settings, or how the show faulted; empty if nothing.
@@ -65,6 +82,8 @@ CURVESHOW_EXPORT const char* curveshow_page_help() {
 }
 
 CURVESHOW_EXPORT int curveshow_page_autoplay(PageShow* show) { return show->settings().autoplay ? 1 : 0; }
+// A wallpaper: at once, with no prompt and no full screen, taking no input.
+CURVESHOW_EXPORT int curveshow_page_wallpaper(PageShow* show) { return show->settings().wallpaper ? 1 : 0; }
 CURVESHOW_EXPORT int curveshow_page_width(PageShow* show) {
   return show->settings().size ? show->settings().size->width : 0;
 }
@@ -72,12 +91,17 @@ CURVESHOW_EXPORT int curveshow_page_height(PageShow* show) {
   return show->settings().size ? show->settings().size->height : 0;
 }
 
-// Starts a show at the canvas's present size (ending one that plays); 0 if
-// it plays, 1 if it cannot, and curveshow_page_problem says why.
-CURVESHOW_EXPORT int curveshow_page_start(PageShow* show) { return show->Start() ? 0 : 1; }
+// Starts a show at the canvas's present size (ending one that plays), with
+// less motion if the user asked for it: a number from
+// curveshow_page_names' "start"; if it failed, curveshow_page_problem says
+// why.
+CURVESHOW_EXPORT int curveshow_page_start(PageShow* show, int reduced_motion) {
+  return static_cast<int>(show->Start(reduced_motion != 0));
+}
 // How the show that was playing ended: a number from curveshow_page_names.
 CURVESHOW_EXPORT int curveshow_page_outcome(PageShow* show) { return static_cast<int>(show->Outcome()); }
 CURVESHOW_EXPORT void curveshow_page_stop(PageShow* show) { show->Stop(); }
 
-// The page's loop calls this once a display frame while the show plays.
-CURVESHOW_EXPORT double curveshow_web_frame(void* backend) { return curveshow::PageFrame(backend); }
+// The page's loop calls this once a display frame while the show plays:
+// milliseconds until the next, negative once it is over.
+CURVESHOW_EXPORT double curveshow_page_frame(PageShow* show) { return show->Frame(); }

@@ -1,82 +1,126 @@
 #include "app/web/page_settings.h"
 
-#include <array>
+#include <vector>
+
+#include "app/cli/option_checks.h"
 
 namespace curveshow {
 namespace {
 
-// The options the page takes by their command-line names; the others
-// (outputs, windows, screensavers) mean nothing in a page.
-constexpr std::array<std::string_view, 5> kOptionSettings = {"speed", "until-scene", "loop", "fps", "frame-rate"};
-
-struct OwnSetting {
-  std::string_view name;
-  std::string_view value;
-  std::string_view help;
-};
-constexpr OwnSetting kOwnSettings[] = {
-    {"autoplay", "", "start at once in the page, without full screen (waits for a click where motion is reduced)"},
-    {"size", "WxH",
-     "a fixed drawing area of W x H CSS pixels, drawn at the screen's device pixels and centred (each side 1 to "
-     "65535)"},
+enum class Kind {
+  kOption,  // the command-line option of that name, its value and its rule
+  kFlag,    // the page's own, taking no value
+  kSize,    // the page's own, WxH
 };
 
-bool IsOptionSetting(std::string_view name) {
-  for (std::string_view setting : kOptionSettings) {
-    if (name == setting) return true;
-  }
-  return false;
+std::string FrameRateHelp() {
+  return "at most that many frames a second (" + std::to_string(kWindowFrameRateLeast) + " to " +
+         std::to_string(kWindowFrameRateMost) + "; default the display's rate)";
 }
 
-// The table's row for a window (--frame-rate has one text per build).
-const OptionSpec* RowOf(std::string_view name) {
-  for (const OptionSpec& row : OptionTable()) {
-    if (row.name.substr(2) == name && row.apply != nullptr && (row.builds & kBuildLinux) != 0) return &row;
+std::string SizeHelp() {
+  return "a fixed drawing area of W x H CSS pixels, drawn at the screen's device pixels and centred (" +
+         std::string(kSizeRule) + ")";
+}
+
+struct PageRow {
+  std::string_view name;
+  Kind kind;
+  std::string_view help;                 // empty: help_text's, or else the option's own
+  std::string (*help_text)() = nullptr;  // a help built from the rule's numbers
+  bool PageSettings::*flag = nullptr;    // kFlag: what it sets
+};
+
+// Every setting, in the order the help lists them. The options' rows that
+// speak of the desktop (a screensaver, a recording) have the page's words.
+constexpr PageRow kPageRows[] = {
+    {"speed", Kind::kOption, ""},
+    {"until-scene", Kind::kOption, ""},
+    {"loop", Kind::kOption, "play the show again after its end, until a click or a key ends it; no wake lock"},
+    {"fps", Kind::kOption, ""},
+    {"frame-rate", Kind::kOption, "", FrameRateHelp},
+    {"autoplay", Kind::kFlag,
+     "start at once in the page, without full screen (waits for a click where motion is reduced)", nullptr,
+     &PageSettings::autoplay},
+    {"wallpaper", Kind::kFlag,
+     "play at once and forever in the page, taking no input and never keeping the screen awake (for wallpaper "
+     "hosts that load a web page); a still picture where motion is reduced",
+     nullptr, &PageSettings::wallpaper},
+    {"size", Kind::kSize, "", SizeHelp},
+};
+
+const PageRow* PageRowOf(std::string_view name) {
+  for (const PageRow& row : kPageRows) {
+    if (row.name == name) return &row;
   }
   return nullptr;
 }
 
+// The option table's row that reads the option, its texts those of a build
+// that plays in a window and does nothing else.
+const OptionSpec* OptionRowOf(std::string_view name, bool to_read) {
+  for (const OptionSpec& row : OptionTable()) {
+    if (row.name.substr(2) != name) continue;
+    if (to_read ? row.apply != nullptr : (row.builds & kCanPlayInAWindow) != 0) return &row;
+  }
+  return nullptr;
+}
+
+std::string Setting(std::string_view name) { return "setting " + Quoted(name); }
+
 }  // namespace
 
-std::variant<PageSettings, UsageError> ParsePageSettings(const std::vector<std::string_view>& entries) {
-  PageSettings settings;
-  std::vector<std::string> args;
-  for (std::string_view entry : entries) {
-    const auto eq = entry.find('=');
-    const bool has_value = eq != std::string_view::npos;
-    const std::string_view name = entry.substr(0, eq);
-    const std::string_view value = has_value ? entry.substr(eq + 1) : std::string_view();
-    if (name == "autoplay") {
-      if (has_value) return UsageError{"setting 'autoplay' takes no value"};
-      settings.autoplay = true;
-    } else if (name == "size") {
-      settings.size = ParseSize(value);
-      if (!settings.size) {
-        return UsageError{"malformed size " + Quoted(value) + " for size (want WxH, each side 1 to 65535)"};
-      }
-    } else if (IsOptionSetting(name)) {
-      args.push_back("--" + std::string(entry));
+std::variant<PageSettings, UsageError> ParsePageSettings(std::span<const PageSetting> settings) {
+  PageSettings page;
+  ParseState state;
+  std::vector<std::string_view> seen;
+  for (const auto& [name, value] : settings) {
+    const PageRow* row = PageRowOf(name);
+    if (!row) return UsageError{"the page has no setting " + Quoted(name)};
+    for (std::string_view earlier : seen) {
+      if (earlier == name) return UsageError{Setting(name) + " is given twice"};
+    }
+    seen.push_back(name);
+    const OptionSpec* option = row->kind == Kind::kOption ? OptionRowOf(name, true) : nullptr;
+    const bool takes_value = row->kind == Kind::kSize || (option && option->takes != Takes::kNothing);
+    if (!takes_value && !value.empty()) return UsageError{Setting(name) + " takes no value"};
+    if (takes_value && value.empty()) return UsageError{Setting(name) + " needs a value"};
+    if (option) {
+      if (auto problem = option->apply(state, name, value)) return UsageError{*problem};
+    } else if (row->kind == Kind::kSize) {
+      page.size = ParseSize(value);
+      if (!page.size)
+        return UsageError{std::string(name) + " wants " + std::string(kSizeRule) + ", not " + Quoted(value)};
     } else {
-      return UsageError{"the page has no setting " + Quoted(name)};
+      page.*row->flag = true;
     }
   }
-  const auto parsed = ParseOptions(std::vector<std::string_view>(args.begin(), args.end()));
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
-  settings.options = std::get<Options>(parsed);
-  return settings;
+  if (state.frame_rate) {
+    if (auto problem = ReadWindowFrameRate("frame-rate", *state.frame_rate, &state.o.window_frame_rate)) {
+      return UsageError{*problem};
+    }
+  }
+  page.options = state.o;
+  return page;
 }
 
 std::string PageSettingsHelp() {
   std::string text;
-  const auto line = [&text](std::string_view name, std::string_view value, std::string_view help) {
-    text.append(name);
+  for (const PageRow& row : kPageRows) {
+    const OptionSpec* option = row.kind == Kind::kOption ? OptionRowOf(row.name, false) : nullptr;
+    text.append(row.name);
+    const std::string_view value = option ? option->value : row.kind == Kind::kSize ? "WxH" : "";
     if (!value.empty()) text.append("=").append(value);
-    text.append(": ").append(help).append("\n");
-  };
-  for (std::string_view name : kOptionSettings) {
-    if (const OptionSpec* row = RowOf(name)) line(name, row->value, row->help);
+    text.append(": ");
+    if (!row.help.empty()) {
+      text.append(row.help);
+    } else if (row.help_text) {
+      text.append(row.help_text());
+    } else {
+      text.append(option->help);
+    }
+    text.append("\n");
   }
-  for (const OwnSetting& own : kOwnSettings) line(own.name, own.value, own.help);
   return text;
 }
 

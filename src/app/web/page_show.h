@@ -2,12 +2,14 @@
 // each time the page starts one, in the page's window backend, at the
 // canvas's size. The page's loop plays it a frame at a time; once it is
 // over the page asks how it ended. page.js reaches it through exports.cpp.
+// Nothing the show or its set-up throws gets past it: whatever goes wrong,
+// the page has a line to say.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/cli/window_plan.h"
 #include "app/web/page_settings.h"
@@ -25,24 +27,41 @@ enum class PageEnd {
   kFaulted,  // problem() names the fault
 };
 
+// How a start went.
+enum class PageStart {
+  kPlaying,
+  kFailed,  // problem() says why
+  kStill,   // a still picture in place of the show (a wallpaper where motion is reduced)
+};
+
 class PageShow {
  public:
-  explicit PageShow(const std::vector<std::string_view>& entries);
+  explicit PageShow(std::span<const PageSetting> settings);
+  ~PageShow();
 
   const PageSettings& settings() const { return settings_; }
   const std::string& problem() const { return problem_; }
 
-  // Starts a show at the canvas's present size (ending one that plays);
-  // false if it cannot, and problem() says why.
-  bool Start();
+  // Starts a show at the canvas's present size (ending one that plays).
+  // reduced_motion: the user asked for less motion.
+  PageStart Start(bool reduced_motion);
+  // One frame of the show that plays: milliseconds until the next,
+  // negative once it is over.
+  double Frame();
   // The show and its window go; the canvas keeps what it shows.
   void Stop();
   PageEnd Outcome();
 
  private:
+  // What a show at the page's present size needs, refused if the module
+  // cannot hold it; then the window and its show.
+  bool SetUp(bool still);
+  void Failed(std::string problem);
+
   PageSettings settings_;
   WindowPlan plan_;
   std::string problem_;
+  bool faulted_ = false;  // thrown out of a frame: problem_ says what
   std::unique_ptr<WindowBackend> backend_;
   std::unique_ptr<FrmMain> form_;
 };

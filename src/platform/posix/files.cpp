@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 namespace curveshow {
@@ -58,42 +58,64 @@ std::FILE* CreateUnnamedFile(const std::string& folder) {
 #endif
 }
 
-bool NameFile(std::FILE* stream, const std::string& path, std::string* error) {
+bool NameFile(std::FILE* stream, const std::string& path) {
   const int fd = fileno(stream);
   // Linking by descriptor needs a privilege; through /proc it needs none.
   // (Both ways are Linux's; elsewhere unnamed files are not made at all.)
-  const auto link_to = [fd](const std::string& name) {
 #ifdef AT_EMPTY_PATH
-    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno == EEXIST) return false;
+  if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
 #endif
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  };
-  // Where nothing has the name yet, the link is the whole commit.
-  if (link_to(path)) return true;
-  if (errno != EEXIST) {
-    *error = std::strerror(errno);
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool PutInPlace(const std::string& file, const std::string& path, const std::string& aside, std::string* kept,
+                std::string* error) {
+  kept->clear();
+  const auto fail = [error](int code) {
+    *error = std::strerror(code);
     return false;
-  }
-  // A link cannot replace a file: the file is linked under a fresh name beside
-  // it and renamed over it, which replaces it in one step. Only a kill in the
-  // instant between the two leaves that name behind.
-  std::random_device random;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const std::string temp = path + ".partial-" + std::to_string(random() % 1000000);
-    if (!link_to(temp)) {
-      if (errno == EEXIST) continue;
-      break;
+  };
+  struct stat old;
+#ifdef RENAME_EXCHANGE
+  // Linux swaps the two names in one step: the old file is then under the
+  // new one's temporary name.
+  if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    if (lstat(file.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+      renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+      return fail(EISDIR);
     }
-    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    const int saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
-    break;
+    *kept = file;
+    return true;
   }
-  *error = std::strerror(errno);
-  return false;
+  // Nothing has the name (or the folder is gone): the file takes it, unless
+  // one appeared just now.
+  if (errno == ENOENT && renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // Other errors are final; these say that the file system cannot swap (or
+  // refuse to replace), and the steps below can.
+  if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) return fail(errno);
+#endif
+  // The old file is given a second name, or where the file system has only
+  // one name for a file, moved to it; then the new file is renamed over.
+  bool linked = false;
+  if (lstat(path.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return fail(EISDIR);
+    linked = link(path.c_str(), aside.c_str()) == 0;
+    if (!linked && std::rename(path.c_str(), aside.c_str()) != 0) return fail(errno);
+    *kept = aside;
+  } else if (errno != ENOENT) {
+    return fail(errno);
+  }
+  if (std::rename(file.c_str(), path.c_str()) == 0) return true;
+  const int saved = errno;
+  if (linked) {
+    unlink(aside.c_str());
+  } else if (!kept->empty()) {
+    std::rename(aside.c_str(), path.c_str());
+  }
+  kept->clear();
+  return fail(saved);
 }
 
 std::string ReplaceRefusal(const std::string& path, std::size_t spare) {
@@ -129,8 +151,45 @@ std::string Unwritable(std::FILE* stream) {
 
 void LetBrokenPipesFailWrites() { std::signal(SIGPIPE, SIG_IGN); }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// Under Node (the module's files are Node's own), a descriptor that was
+// closed when Node started is one Node has put on the null device, open for
+// reading and writing, which no shell's redirection does (">" opens for
+// writing only); Linux shows how it is open. Elsewhere none is taken for
+// closed.
+bool ClosedBeforeNode(int fd) {
+  char link[16] = {};
+  const std::string at = "/proc/self/fd/" + std::to_string(fd);
+  if (readlink(at.c_str(), link, sizeof link - 1) != 9 || std::strcmp(link, "/dev/null") != 0) return false;
+  std::FILE* info = std::fopen(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), "r");
+  if (!info) return false;
+  unsigned flags = 0;
+  bool found = false;
+  for (char line[128]; !found && std::fgets(line, sizeof line, info);) {
+    found = std::sscanf(line, "flags: %o", &flags) == 1;
+  }
+  std::fclose(info);
+  return found && (flags & O_ACCMODE) == O_RDWR;
+}
+
+}  // namespace
+#endif
+
 void HoldStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
+#if defined(__EMSCRIPTEN__)
+    if (ClosedBeforeNode(fd)) {
+      // Opened again in its place, by name, for reading only.
+      const int held = open("/dev/null", O_RDONLY);
+      if (held >= 0) {
+        dup2(held, fd);
+        close(held);
+      }
+      continue;
+    }
+#endif
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // open takes the lowest free descriptor, which is this one.
     const int held = open("/dev/null", O_RDONLY);
@@ -141,6 +200,16 @@ void HoldStandardDescriptors() {
 void UseBinaryMode(std::FILE*) {}
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+int TerminalColumns(std::FILE* stream) {
+#ifdef TIOCGWINSZ
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0) return size.ws_col;
+#else
+  (void)stream;
+#endif
+  return 0;
+}
 
 namespace {
 
@@ -165,5 +234,15 @@ std::optional<FileId> IdentifyStandardOutput() {
   if (fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
   return IdOf(status);
 }
+
+std::string WholePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path name = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error) name = fs::absolute(path, error);
+  return name.lexically_normal().string();
+}
+
+bool SameWholePath(const std::string& a, const std::string& b) { return a == b; }
 
 }  // namespace curveshow

@@ -63,6 +63,11 @@ WaylandBackend::~WaylandBackend() {
   if (seat_) wl_seat_destroy(seat_);
   for (auto& o : outputs_) wl_output_destroy(o->output);
   if (idle_manager_) zwp_idle_inhibit_manager_v1_destroy(idle_manager_);
+  if (layer_shell_ && zwlr_layer_shell_v1_get_version(layer_shell_) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
+    zwlr_layer_shell_v1_destroy(layer_shell_);
+  } else if (layer_shell_) {
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(layer_shell_));
+  }
   if (fractional_manager_) wp_fractional_scale_manager_v1_destroy(fractional_manager_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (wm_base_) xdg_wm_base_destroy(wm_base_);
@@ -113,13 +118,24 @@ bool WaylandBackend::Create(const WindowSettings& settings, std::string* error) 
     *error = "the Wayland compositor offers no xdg-shell windows or shared-memory buffers";
     return false;
   }
+  // A full-screen show that asks for a layer gets one on every output where
+  // the compositor has them; elsewhere (GNOME) a screensaver is a
+  // full-screen window, and a wallpaper has nowhere to be.
+  layered_ = settings.full_screen && settings.layer != Layer::kWindow && layer_shell_;
+  if (settings.layer == Layer::kWallpaper && !layered_) {
+    *error =
+        "the Wayland compositor has no layers for a wallpaper (layer-shell: sway, Hyprland, KDE Plasma and river have "
+        "them, GNOME has not)";
+    return false;
+  }
 
   std::vector<Output*> targets;
-  if (settings.full_screen && settings.monitors != Monitors::kOne) {
+  if (layered_ || (settings.full_screen && settings.monitors != Monitors::kOne)) {
     for (auto& o : outputs_) targets.push_back(o.get());
   }
-  if (targets.empty()) targets.push_back(nullptr);
+  if (targets.empty() && !layered_) targets.push_back(nullptr);
   for (Output* target : targets) MakeWindow(target);
+  created_ = true;
 
   // Each toplevel's first configure says its size.
   answer = Await([this] { return AllConfigured(); }, Clock::now() + kAnswerTime);
@@ -145,6 +161,7 @@ void WaylandBackend::Show() {
 
 void WaylandBackend::PollEvents(std::vector<WindowEvent>* events) {
   ReadDisplay(Clock::time_point{}, true);
+  DropClosed();
   NoteHidden();
   events->insert(events->end(), events_.begin(), events_.end());
   events_.clear();
@@ -251,14 +268,16 @@ bool WaylandBackend::Lose() {
   return false;
 }
 
-const BackendEntry kWaylandRow = {"wayland", "Wayland",
-                                  [] {
-                                    const char* name = std::getenv("WAYLAND_DISPLAY");
-                                    return name && *name;
-                                  },
-                                  DrawsIntoNewWindowOnly,
-                                  [](const DrawTarget&, const StopRequest& stop) -> std::unique_ptr<WindowBackend> {
-                                    return std::make_unique<WaylandBackend>(stop);
-                                  }};
+const BackendEntry kWaylandRow = {
+    "wayland", "Wayland",
+    [] {
+      const char* name = std::getenv("WAYLAND_DISPLAY");
+      return name && *name;
+    },
+    // A wallpaper is a surface of its own in the compositor's background layer.
+    [](DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kWallpaper; },
+    [](const DrawTarget&, const StopRequest& stop) -> std::unique_ptr<WindowBackend> {
+      return std::make_unique<WaylandBackend>(stop);
+    }};
 
 }  // namespace curveshow

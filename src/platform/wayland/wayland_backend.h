@@ -1,21 +1,26 @@
 // The Wayland backend's parts, shared by its files: an xdg_toplevel per show
-// window (one per output with --all-screens), drawn through wl_shm buffers at
-// the output's pixel size.
+// window (one per output with --all-screens), or, where the compositor has
+// layer-shell and the show asks for a layer (a wallpaper, a screensaver), a
+// layer surface on every output; drawn through wl_shm buffers at the
+// output's pixel size.
 //
 // wayland_backend.cpp  the connection, the contract's calls and the loop
 // wayland_registry.cpp the compositor's globals and its outputs
-// wayland_window.cpp   the toplevels: their sizes, scales and frame callbacks
+// wayland_window.cpp   the toplevels and layer surfaces: their sizes, scales
+//                      and frame callbacks
 // wayland_shm.cpp      the shared-memory buffers and what is committed in them
 // wayland_input.cpp    the seat: xkb keys and the pointer
 //
-// Supports: a full-screen toplevel on one output or one per output, an
+// Supports: a full-screen toplevel on one output or one per output, layer
+// surfaces (a wallpaper behind the windows, a screensaver above them), an
 // ordinary toplevel of a given inner size, fractional scales, outputs that
 // come, go or change, keeping the display awake (idle-inhibit), a surface
 // nobody sees as hidden.
 // Ignores: where a window goes (the compositor places toplevels); drawing
 // into someone else's window (Wayland has none to lend).
 // Depends on: libwayland-client, xkbcommon, and the xdg-shell, viewporter,
-// fractional-scale and idle-inhibit protocols (code generated at build time).
+// fractional-scale, idle-inhibit and layer-shell protocols (code generated
+// at build time).
 #pragma once
 
 #include <fractional-scale-v1-client-protocol.h>
@@ -23,6 +28,7 @@
 #include <signal.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <wlr-layer-shell-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -61,6 +67,7 @@ class WaylandBackend final : public WindowBackend {
   void PollEvents(std::vector<WindowEvent>* events) override;
   double RefreshRate() const override;
   void Run(FrameSource& source) override;
+  bool SurfacePerMonitor() const override { return layered_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -85,13 +92,16 @@ class WaylandBackend final : public WindowBackend {
     std::vector<Rect> owed;  // areas changed since it was last drawn
   };
 
-  // One toplevel and what it shows: the rectangle `place` of the picture.
+  // One toplevel or layer surface and what it shows: the rectangle `place`
+  // of the picture.
   struct Window {
     WaylandBackend* owner = nullptr;
     Output* target = nullptr;  // the output it is full screen on, if one was named
     wl_surface* surface = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;  // instead of the two above
+    bool closed = false;                     // its output went: it goes at the next look
     wp_viewport* viewport = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
     zwp_idle_inhibitor_v1* inhibitor = nullptr;
@@ -145,6 +155,9 @@ class WaylandBackend final : public WindowBackend {
   void NoteHidden();
   void FrameDone(Window& w);
   void Configured(Window& w, std::uint32_t serial);
+  void LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
+  // Lets go of the layer surfaces whose outputs went.
+  void DropClosed();
 
   // wayland_shm.cpp
   static void AddRect(std::vector<Rect>* list, const Rect& r);
@@ -173,6 +186,7 @@ class WaylandBackend final : public WindowBackend {
   static const wp_fractional_scale_v1_listener kFractionalListener;
   static const xdg_surface_listener kXdgSurfaceListener;
   static const xdg_toplevel_listener kToplevelListener;
+  static const zwlr_layer_surface_v1_listener kLayerListener;
   static const wl_buffer_listener kBufferListener;
   static const wl_callback_listener kFrameListener;
   static const wl_seat_listener kSeatListener;
@@ -193,6 +207,7 @@ class WaylandBackend final : public WindowBackend {
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractional_manager_ = nullptr;
   zwp_idle_inhibit_manager_v1* idle_manager_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
   xkb_context* xkb_ = nullptr;
   xkb_keymap* xkb_keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;
@@ -202,6 +217,8 @@ class WaylandBackend final : public WindowBackend {
   std::vector<std::uint32_t> picture_;
   int picture_width_ = -1, picture_height_ = -1;  // the picture's size when Image made it
   int drawing_width_ = 0, drawing_height_ = 0;
+  bool created_ = false;
+  bool layered_ = false;  // layer surfaces, one on every output
   bool shown_ = false;
   bool hidden_ = false;
   std::vector<WindowEvent> events_;

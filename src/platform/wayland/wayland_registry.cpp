@@ -1,16 +1,36 @@
 // The compositor's globals, bound as they are announced, and its outputs:
-// where they lie, their modes and scales.
+// where they lie, their modes and scales. Layer surfaces come and go with
+// their outputs.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/wayland/wayland_backend.h"
 
 namespace curveshow {
+namespace {
+
+// Whether CURVESHOW_WAYLAND_HIDE (interface names, split by commas) hides the
+// global: the tests' way to play on a compositor that lacks it.
+bool Hidden(const char* interface) {
+  const char* listed = std::getenv("CURVESHOW_WAYLAND_HIDE");
+  std::string_view rest = listed ? listed : "";
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    if (rest.substr(0, comma) == interface) return true;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
 
 void WaylandBackend::Global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
   const auto bind = [&](const wl_interface* what, std::uint32_t most) {
     return wl_registry_bind(registry, name, what, std::min(version, most));
   };
+  if (Hidden(interface)) return;
   if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4) {
     compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
   } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
@@ -27,6 +47,9 @@ void WaylandBackend::Global(wl_registry* registry, std::uint32_t name, const cha
     o->output = static_cast<wl_output*>(bind(&wl_output_interface, 3));
     wl_output_add_listener(o->output, &kOutputListener, o.get());
     outputs_.push_back(std::move(o));
+    // An output that comes while the layers play gets its own; its
+    // description arrives before the surface's first configure.
+    if (created_ && layered_) MakeWindow(outputs_.back().get());
   } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
     viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
   } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
@@ -34,6 +57,8 @@ void WaylandBackend::Global(wl_registry* registry, std::uint32_t name, const cha
         static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
   } else if (std::strcmp(interface, zwp_idle_inhibit_manager_v1_interface.name) == 0) {
     idle_manager_ = static_cast<zwp_idle_inhibit_manager_v1*>(bind(&zwp_idle_inhibit_manager_v1_interface, 1));
+  } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+    layer_shell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
   }
 }
 
@@ -42,7 +67,10 @@ void WaylandBackend::GlobalRemoved(std::uint32_t name) {
     Output* o = it->get();
     if (o->name != name) continue;
     for (auto& w : windows_) {
-      if (w->target == o) w->target = nullptr;
+      if (w->target == o) {
+        w->target = nullptr;
+        w->closed = w->closed || w->layer;  // a layer lives on its output only
+      }
       std::erase(w->entered, o);
     }
     wl_output_destroy(o->output);

@@ -107,7 +107,9 @@ void WaylandBackend::CommitOwed() {
 
 // Puts the surface's damage on the screen in a free buffer.
 void WaylandBackend::Commit(Window& w) {
-  if (w.damage.empty() || !w.pool || lost_) return;
+  // Nothing goes on a layer surface before its first configure, nor on one
+  // whose output went.
+  if (w.damage.empty() || !w.pool || lost_ || !w.configured || w.closed) return;
   if (w.width != w.place.width() || w.height != w.place.height()) return;  // resized; new buffers come
   Buffer* free = nullptr;
   for (Buffer& b : w.buffers) {

@@ -1,8 +1,8 @@
-// The toplevels: one per show window, made full screen or at a fixed size,
-// laid side by side in the picture at their outputs' scales; the frame
-// callbacks that say whether anything of them can be seen: a surface that
-// gets no callback for a while cannot be seen, and says so (kHidden) until
-// one comes (kShown).
+// The toplevels: one per show window, made full screen or at a fixed size;
+// or the layer surfaces, one on every output, filling it; laid side by side
+// in the picture at their outputs' scales. The frame callbacks say whether
+// anything of them can be seen: a surface that gets no callback for a while
+// cannot be seen, and says so (kHidden) until one comes (kShown).
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +26,33 @@ void WaylandBackend::MakeWindow(Output* target) {
     w->viewport = wp_viewporter_get_viewport(viewporter_, w->surface);
     w->fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractional_manager_, w->surface);
     wp_fractional_scale_v1_add_listener(w->fractional, &kFractionalListener, w.get());
+  }
+  if (layered_) {
+    // Over the whole output, under (or over) its panels too.
+    const bool wallpaper = settings_.layer == Layer::kWallpaper;
+    w->layer = zwlr_layer_shell_v1_get_layer_surface(
+        layer_shell_, w->surface, target ? target->output : nullptr,
+        wallpaper ? ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+        wallpaper ? "wallpaper" : "screensaver");
+    zwlr_layer_surface_v1_add_listener(w->layer, &kLayerListener, w.get());
+    zwlr_layer_surface_v1_set_anchor(w->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(w->layer, 0, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(w->layer, -1);
+    // A wallpaper takes neither keys nor the pointer: they go to the
+    // desktop. A screensaver takes every key, on whichever output.
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        w->layer, wallpaper ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
+                            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    if (wallpaper) {
+      wl_region* nothing = wl_compositor_create_region(compositor_);
+      wl_surface_set_input_region(w->surface, nothing);
+      wl_region_destroy(nothing);
+    }
+    wl_surface_commit(w->surface);
+    windows_.push_back(std::move(w));
+    return;
   }
   w->xdg = xdg_wm_base_get_xdg_surface(wm_base_, w->surface);
   xdg_surface_add_listener(w->xdg, &kXdgSurfaceListener, w.get());
@@ -55,6 +82,7 @@ void WaylandBackend::DestroyWindow(Window& w) {
   if (w.inhibitor) zwp_idle_inhibitor_v1_destroy(w.inhibitor);
   if (w.fractional) wp_fractional_scale_v1_destroy(w.fractional);
   if (w.viewport) wp_viewport_destroy(w.viewport);
+  if (w.layer) zwlr_layer_surface_v1_destroy(w.layer);
   if (w.toplevel) xdg_toplevel_destroy(w.toplevel);
   if (w.xdg) xdg_surface_destroy(w.xdg);
   if (w.surface) wl_surface_destroy(w.surface);
@@ -79,6 +107,15 @@ int WaylandBackend::GuessScale(const Window& w) const {
 // Each surface's size in pixels, and where it lies in the picture: side by
 // side, in the order the outputs came.
 void WaylandBackend::ApplySizes(bool report) {
+  // Layers with no output to be on keep their picture (some picture, if
+  // there were no outputs from the start); they are hidden.
+  if (windows_.empty()) {
+    if (drawing_width_ <= 0 || drawing_height_ <= 0) {
+      drawing_width_ = 640;
+      drawing_height_ = 480;
+    }
+    return;
+  }
   int x = 0, height = 0;
   bool changed = false;
   for (auto& w : windows_) {
@@ -116,10 +153,29 @@ void WaylandBackend::ApplySizes(bool report) {
   }
 }
 
-// Hidden once every surface has waited too long for its frame; shown
-// again by the first frame called back.
+// Hidden once every surface has waited too long for its frame, or when the
+// layers have no output to be on; shown again by the first frame called
+// back, or by a surface that waits for its first picture (an output that
+// came).
 void WaylandBackend::NoteHidden() {
-  if (hidden_ || windows_.empty() || lost_) return;
+  if (lost_) return;
+  if (hidden_) {
+    for (const auto& w : windows_) {
+      if (w->configured && !w->frame) {
+        hidden_ = false;
+        events_.push_back({WindowEvent::Kind::kShown});
+        return;
+      }
+    }
+    return;
+  }
+  if (windows_.empty()) {
+    if (layered_ && shown_) {
+      hidden_ = true;
+      events_.push_back({WindowEvent::Kind::kHidden});
+    }
+    return;
+  }
   const Clock::time_point now = Clock::now();
   for (const auto& w : windows_) {
     if (!w->frame || now - w->frame_asked < kNoFrameMeansHidden) return;
@@ -135,6 +191,28 @@ void WaylandBackend::FrameDone(Window& w) {
     hidden_ = false;
     events_.push_back({WindowEvent::Kind::kShown});
   }
+}
+
+void WaylandBackend::LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
+  zwlr_layer_surface_v1_ack_configure(w.layer, serial);
+  w.configured = true;
+  if (width > 0 && height > 0) {
+    w.logical_width = static_cast<int>(width);
+    w.logical_height = static_cast<int>(height);
+  }
+  if (shown_) ApplySizes(true);
+}
+
+void WaylandBackend::DropClosed() {
+  const auto closed = [](const auto& w) { return w->closed; };
+  if (std::none_of(windows_.begin(), windows_.end(), closed)) return;
+  for (auto& w : windows_) {
+    if (!w->closed) continue;
+    if (pointer_window_ == w.get()) pointer_window_ = nullptr;
+    DestroyWindow(*w);
+  }
+  std::erase_if(windows_, closed);
+  if (shown_) ApplySizes(true);
 }
 
 void WaylandBackend::Configured(Window& w, std::uint32_t serial) {
@@ -192,6 +270,13 @@ const xdg_toplevel_listener WaylandBackend::kToplevelListener = {
       static_cast<Window*>(data)->owner->events_.push_back({WindowEvent::Kind::kClose});
     },
     [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {}, [](void*, xdg_toplevel*, wl_array*) {}};
+
+const zwlr_layer_surface_v1_listener WaylandBackend::kLayerListener = {
+    [](void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
+      auto* w = static_cast<Window*>(data);
+      w->owner->LayerConfigured(*w, serial, width, height);
+    },
+    [](void* data, zwlr_layer_surface_v1*) { static_cast<Window*>(data)->closed = true; }};
 
 const wl_callback_listener WaylandBackend::kFrameListener = {[](void* data, wl_callback*, std::uint32_t) {
   auto* w = static_cast<Window*>(data);

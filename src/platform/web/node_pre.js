@@ -29,32 +29,11 @@ Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname
 
 // The standard streams lead wherever Node's do: the runtime would take all
 // three for terminals, and the program's terminal checks would say yes to a
-// pipe. One that was closed when Node started is held on the null device,
-// read only, as the native program holds it (platform/files.h), so that
-// writing to it fails; Node has put the null device there already, open
-// for reading and writing, which no shell's redirection does (">" opens
-// for writing only), and Linux shows how it is open.
-function HeldByNode(fd) {
-  const fs = require('fs');
-  try {
-    const info = fs.readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1');
-    const flags = parseInt(/^flags:\s*([0-7]+)/m.exec(info)[1], 8);
-    const stream = fs.fstatSync(fd);
-    return (flags & 3) === 2 && stream.isCharacterDevice() && stream.rdev === fs.statSync('/dev/null').rdev;
-  } catch (error) {
-    return false;  // not Linux: taken as open
-  }
-}
+// pipe. (One that was closed when Node started, the program holds as the
+// native program does: platform/posix/files.cpp.)
 Module['onRuntimeInitialized'] = () => {
   const tty = require('tty');
-  for (const fd of [0, 1, 2]) {
-    const stream = FS.streams[fd];
-    stream.tty = tty.isatty(fd);
-    if (HeldByNode(fd)) {
-      stream.nfd = require('fs').openSync('/dev/null', 'r');
-      stream.flags = 0;  // O_RDONLY
-    }
-  }
+  for (const fd of [0, 1, 2]) FS.streams[fd].tty = tty.isatty(fd);
 };
 
 // The program writes its own messages; the runtime's would be about itself.

@@ -5,6 +5,19 @@
 // src/platform/web/ talks to this page through Module.page.
 'use strict';
 
+// What went wrong, in place of the show, in one line (with the settings the
+// page takes, when a setting was wrong).
+function Say(message, { help = '' } = {}) {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  document.getElementById('message').textContent = message;
+  document.getElementById('accepted').textContent = help;
+  document.getElementById('settings').hidden = !help;
+  document.getElementById('problem').hidden = false;
+  document.getElementById('stage').hidden = true;
+  document.body.dataset.state = 'error';
+}
+const Why = (error) => String((error && error.message) || error).split('\n')[0];
+
 (async () => {
   const body = document.body;
   const stage = document.getElementById('stage');
@@ -13,6 +26,33 @@
   const context = canvas.getContext('2d', { alpha: false });
 
   const setState = (state) => { body.dataset.state = state; };
+
+  // The module itself failed (a trap, an abort): said, never a silent
+  // black page.
+  function Broken(error) {
+    running = 0;
+    playing = false;
+    Say(`the show failed: ${Why(error)}`);
+  }
+
+  // The module, or null once the page has said why there is none: a browser
+  // loads it only from a web server, never from a file.
+  const kServeIt = 'serve the page\'s folder with scripts/serve-web (or any static file server) and open the ' +
+    'address it prints';
+  async function LoadModule() {
+    if (location.protocol === 'file:') {
+      Say(`the page cannot load its show from a file: ${kServeIt}`);
+      return null;
+    }
+    try {
+      if (typeof CurveShow !== 'function') throw new Error('curveshow.js did not load');
+      return await CurveShow({ page });
+    } catch (error) {
+      Say(`the page's show did not load (${Why(error)}): ${kServeIt}, with curveshow.js and curveshow.wasm ` +
+        'beside index.html');
+      return null;
+    }
+  }
 
   // --- What the backend asks of the page -----------------------------------
   const events = [];  // window events waiting for the backend, as kinds
@@ -102,7 +142,11 @@
       }
     }
     lastFrame = now;
-    if (running) Tick(now);
+    try {
+      if (running) Tick(now);
+    } catch (error) {
+      Broken(error);
+    }
     animating = Boolean(running) || gaps.length < 7;
     if (animating) requestAnimationFrame(Loop);
   }
@@ -112,29 +156,29 @@
     check();
   });
 
-  const module = await CurveShow({ page });
+  const module = await LoadModule();
+  if (!module) return;
   const Text = (pointer) => module.UTF8ToString(pointer);
   // How the page's events and a show's ends are numbered: the module says.
   const names = JSON.parse(Text(module._curveshow_page_names()));
   kEvent = names.event;
   const kEnd = names.end;
+  const kStart = names.start;
 
   // --- Settings ---------------------------------------------------------------
-  const entries = [];
-  for (const [name, value] of new URLSearchParams(location.search)) {
-    entries.push(value === '' ? name : `${name}=${value}`);
-  }
-  const show = WithArguments(entries, (argc, argv) => module._curveshow_page_new(argc, argv));
+  // Each as the address has it once its escapes are undone, handed over
+  // whole (a NUL too): what it means is the module's to say.
+  const texts = [];
+  for (const [name, value] of new URLSearchParams(location.search)) texts.push(name, value);
+  const show = WithTexts(texts, (pointers, lengths) => module._curveshow_page_new(texts.length / 2, pointers, lengths));
   const problem = Text(module._curveshow_page_problem(show));
   if (problem) {
-    document.getElementById('message').textContent = problem;
-    document.getElementById('accepted').textContent = Text(module._curveshow_page_help());
-    document.getElementById('problem').hidden = false;
-    stage.hidden = true;
-    setState('error');
+    Say(problem, { help: Text(module._curveshow_page_help()) });
     return;
   }
-  const autoplay = module._curveshow_page_autoplay(show) !== 0;
+  // A wallpaper plays at once and takes no input, and never full screen.
+  const wallpaper = module._curveshow_page_wallpaper(show) !== 0;
+  const autoplay = wallpaper || module._curveshow_page_autoplay(show) !== 0;
   const fixed = { width: module._curveshow_page_width(show), height: module._curveshow_page_height(show) };
   if (fixed.width) {
     stage.classList.remove('fill');
@@ -142,23 +186,26 @@
     canvas.style.height = `${fixed.height}px`;
   }
 
-  // Strings into the module's memory for one call, as argc and argv.
-  function WithArguments(args, call) {
+  // Texts into the module's memory for one call: an array of pointers and
+  // one of lengths in bytes.
+  function WithTexts(list, call) {
     const encoder = new TextEncoder();
-    const argv = module._curveshow_alloc(4 * (args.length + 1));
-    const pointers = args.map((arg) => {
-      const bytes = encoder.encode(arg);
+    const pointers = module._curveshow_alloc(4 * list.length + 4);
+    const lengths = module._curveshow_alloc(4 * list.length + 4);
+    const held = list.map((text, i) => {
+      const bytes = encoder.encode(text);
       const at = module._curveshow_alloc(bytes.length + 1);
       module.HEAPU8.set(bytes, at);
-      module.HEAPU8[at + bytes.length] = 0;
+      module.HEAPU32[(pointers >> 2) + i] = at;
+      module.HEAP32[(lengths >> 2) + i] = bytes.length;
       return at;
     });
-    module.HEAPU32.set([...pointers, 0], argv >> 2);
     try {
-      return call(args.length, argv);
+      return call(pointers, lengths);
     } finally {
-      pointers.forEach((at) => module._curveshow_free(at));
-      module._curveshow_free(argv);
+      held.forEach((at) => module._curveshow_free(at));
+      module._curveshow_free(pointers);
+      module._curveshow_free(lengths);
     }
   }
 
@@ -166,6 +213,7 @@
   // The browser's own count of device pixels where it gives one (exact at
   // fractional scales); else the CSS size times devicePixelRatio.
   let playing = false;
+  let still = false;  // a still picture in place of the show
   let starting = false;  // full screen is coming, and the show after it
   function SetCanvasSize(width, height) {
     width = Math.max(1, width);
@@ -174,8 +222,9 @@
     canvas.width = width;
     canvas.height = height;
     image = null;
-    // A new size is a new show, as the hack starts again in a resized window.
-    if (playing) {
+    // A new size is a new show, as the hack starts again in a resized
+    // window (and a new still picture).
+    if (playing || still) {
       module._curveshow_page_stop(show);
       Start();
     }
@@ -221,22 +270,25 @@
 
   function Start() {
     events.length = 0;  // what the last show left unheard is not this one's
-    if (module._curveshow_page_start(show) !== 0) return Failed();
-    playing = true;
     prompt.hidden = true;
-    setState('playing');
+    let started;
+    try {
+      started = module._curveshow_page_start(show, reducedMotion.matches ? 1 : 0);
+    } catch (error) {
+      return Broken(error);
+    }
+    if (started === kStart.failed) return Failed();
+    playing = started === kStart.playing;
+    still = started === kStart.still;
+    setState(playing ? 'playing' : 'still');
   }
 
   // A show that cannot start, or that faulted: what went wrong, in place
   // of the show.
   function Failed() {
     playing = false;
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    document.getElementById('message').textContent = Text(module._curveshow_page_problem(show));
-    document.getElementById('settings').hidden = true;
-    document.getElementById('problem').hidden = false;
-    stage.hidden = true;
-    setState('error');
+    running = 0;
+    Say(Text(module._curveshow_page_problem(show)));
   }
 
   // The browser's loop: once a display frame, the show's frame when it is
@@ -244,7 +296,7 @@
   function Tick(now) {
     if (now + 1 >= dueAt) {
       const started = performance.now();
-      const wait = module._curveshow_web_frame(running);
+      const wait = module._curveshow_page_frame(show);
       frameMs.push(performance.now() - started);
       if (frameMs.length > 1 << 17) frameMs.splice(0, 1 << 16);  // a looping show plays for days
       if (wait < 0) {
@@ -292,14 +344,14 @@
   }
 
   addEventListener('click', (event) => {
-    if (body.dataset.state === 'error' || starting) return;
+    if (wallpaper || body.dataset.state === 'error' || starting) return;
     event.preventDefault();
     if (playing) Post(kEvent.click);
     else if (heldPicture) { Clear(); ShowPrompt(); }
     else Begin();
   });
   addEventListener('keydown', (event) => {
-    if (body.dataset.state === 'error' || starting || !IsCharacterKey(event)) return;
+    if (wallpaper || body.dataset.state === 'error' || starting || !IsCharacterKey(event)) return;
     event.preventDefault();
     if (playing) Post(kEvent.key);
     else if (heldPicture) { Clear(); ShowPrompt(); }
@@ -324,6 +376,8 @@
   });
 
   await Measured();
-  if (autoplay && !reducedMotion.matches) Start();
+  // Where less motion is asked for, a show waits for a click; a wallpaper
+  // shows a still picture instead (the module's choice).
+  if (wallpaper || (autoplay && !reducedMotion.matches)) Start();
   else ShowPrompt();
-})();
+})().catch((error) => Say(`the show failed: ${Why(error)}`));

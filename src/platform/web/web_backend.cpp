@@ -17,11 +17,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/backends.h"
 #include "platform/web_page.h"
+#include "render/picture_memory.h"
 
 namespace curveshow {
 namespace {
@@ -62,13 +65,17 @@ class WebBackend final : public WindowBackend {
   }
 
   // The canvas's size is the page's, fixed for the life of this window: the
-  // page starts a new show at a new size.
+  // page starts a new show at a new size. The picture and the canvas's copy
+  // are one block of picture memory, which the next show takes again.
   void Show() override {
-    width_ = std::max(1, PageWidth());
-    height_ = std::max(1, PageHeight());
-    const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    image_.assign(pixels, 0);
-    rgba_.assign(pixels, 0xff000000u);  // opaque black
+    PageDrawingArea(&width_, &height_);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+    if (pixels * kPageWindowBytesPerPixel > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+    pixels_ = static_cast<std::size_t>(pixels);
+    memory_.reset(static_cast<std::uint32_t*>(AllocatePictureMemory(pixels_ * kPageWindowBytesPerPixel)));
+    if (!memory_) throw std::bad_alloc();
+    std::fill_n(image(), pixels_, 0u);
+    std::fill_n(rgba(), pixels_, 0xff000000u);  // opaque black
     if (keep_awake_) {
       awake_ = true;
       PageKeepAwake(1);
@@ -82,7 +89,7 @@ class WebBackend final : public WindowBackend {
 
   void ShowPointer(bool visible) override { PageShowPointer(visible ? 1 : 0); }
 
-  WindowImage Image() override { return {image_.data(), width_, height_, width_}; }
+  WindowImage Image() override { return {image(), width_, height_, width_}; }
 
   // The canvas takes bytes R, G, B, A, which WebAssembly's little-endian
   // words hold as 0xAABBGGRR; the picture's pixels are 0x00RRGGBB.
@@ -91,8 +98,8 @@ class WebBackend final : public WindowBackend {
     for (const Rect& a : areas) {
       for (int y = a.top; y < a.bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        const std::uint32_t* src = image_.data() + row;
-        std::uint32_t* dst = rgba_.data() + row;
+        const std::uint32_t* src = image() + row;
+        std::uint32_t* dst = rgba() + row;
         // Two pixels at a time in a 64-bit word, where most frames' time goes.
         int x = a.left;
         for (; x + 1 < a.right; x += 2) {
@@ -110,7 +117,7 @@ class WebBackend final : public WindowBackend {
       rects_.insert(rects_.end(), {a.left, a.top, a.width(), a.height()});
     }
     if (!rects_.empty()) {
-      PagePresent(rgba_.data(), width_, height_, rects_.data(), static_cast<int>(rects_.size() / 4));
+      PagePresent(rgba(), width_, height_, rects_.data(), static_cast<int>(rects_.size() / 4));
     }
   }
 
@@ -143,13 +150,19 @@ class WebBackend final : public WindowBackend {
   }
 
  private:
+  struct FreePictures {
+    void operator()(std::uint32_t* memory) const { FreePictureMemory(memory); }
+  };
+  std::uint32_t* image() { return memory_.get(); }
+  std::uint32_t* rgba() { return memory_.get() + pixels_; }
+
   bool keep_awake_ = false;
   bool awake_ = false;
   bool running_ = false;
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> image_;
-  std::vector<std::uint32_t> rgba_;
+  std::size_t pixels_ = 0;
+  std::unique_ptr<std::uint32_t[], FreePictures> memory_;  // the picture, then the canvas's RGBA
   std::vector<int> rects_;
   FrameSource* source_ = nullptr;
 };
@@ -162,6 +175,11 @@ const BackendEntry kWebRow = {"web", "the web page", [] { return true; }, DrawsI
                               }};
 
 std::span<const PageEvent> PageEvents() { return kPageEvents; }
+
+void PageDrawingArea(int* width, int* height) {
+  *width = std::max(1, PageWidth());
+  *height = std::max(1, PageHeight());
+}
 
 double PageFrame(void* backend) { return static_cast<WebBackend*>(backend)->Frame(); }
 

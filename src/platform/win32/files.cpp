@@ -42,8 +42,32 @@ std::FILE* CreateUnnamedFile(const std::string&) {
   return nullptr;
 }
 
-bool NameFile(std::FILE*, const std::string&, std::string* error) {
-  *error = "files without a name are not made on Windows";
+bool NameFile(std::FILE*, const std::string&) {
+  errno = ENOSYS;
+  return false;
+}
+
+// ReplaceFileW keeps the old file under the backup name, with the new one's
+// attributes and security taken from it; it needs a file to replace.
+bool PutInPlace(const std::string& file, const std::string& path, const std::string& aside, std::string* kept,
+                std::string* error) {
+  kept->clear();
+  const std::wstring from = Widen(file), to = Widen(path), backup = Widen(aside);
+  if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    *kept = aside;
+    return true;
+  }
+  DWORD code = GetLastError();
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    // The old file was moved to the backup name and the new one could not
+    // follow: the old one goes back.
+    MoveFileExW(backup.c_str(), to.c_str(), 0);
+  } else if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // Nothing has the name: the file takes it, unless one appeared just now.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    code = GetLastError();
+  }
+  *error = SystemMessage(code);
   return false;
 }
 
@@ -61,6 +85,13 @@ void HoldStandardDescriptors() {}
 void UseBinaryMode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+int TerminalColumns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (!GetConsoleScreenBufferInfo(console, &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
 
 namespace {
 
@@ -85,5 +116,55 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
 }
 
 std::optional<FileId> IdentifyStandardOutput() { return IdOf(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+namespace {
+
+// What a call that fills a buffer of wide characters gives: it says how much
+// room it needs when the buffer is too small, and 0 when it fails.
+template <typename Call>
+std::wstring Filled(Call call) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD length = call(text.data(), static_cast<DWORD>(text.size()));
+    if (length == 0) return {};
+    if (length < text.size()) {
+      text.resize(length);
+      return text;
+    }
+    text.resize(length);
+  }
+  return {};
+}
+
+}  // namespace
+
+// GetFullPathNameW makes the path absolute as Windows opens it: "." and ".."
+// resolved, '/' made '\\', trailing dots and spaces dropped. GetLongPathNameW
+// turns short 8.3 names into long ones, but only of a path that exists: it
+// is given the longest part of it that does.
+std::string WholePath(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  const std::wstring full =
+      Filled([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(wide.c_str(), size, buffer, nullptr); });
+  if (full.empty()) return path;
+  std::wstring::size_type end = full.size();
+  for (;;) {
+    const std::wstring part = full.substr(0, end);
+    const std::wstring long_part =
+        Filled([&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(part.c_str(), buffer, size); });
+    if (!long_part.empty()) return Narrow(long_part + full.substr(end));
+    const auto slash = full.find_last_of(L'\\', end - 1);
+    if (slash == std::wstring::npos || slash == 0) return Narrow(full);
+    end = slash;
+  }
+}
+
+// As NTFS and FAT compare names: letter by letter through the system's table
+// of capitals, whatever the language.
+bool SameWholePath(const std::string& a, const std::string& b) {
+  const std::wstring wide_a = Widen(a), wide_b = Widen(b);
+  return CompareStringOrdinal(wide_a.c_str(), static_cast<int>(wide_a.size()), wide_b.c_str(),
+                              static_cast<int>(wide_b.size()), TRUE) == CSTR_EQUAL;
+}
 
 }  // namespace curveshow

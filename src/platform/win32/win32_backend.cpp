@@ -161,7 +161,10 @@ void BecomeDpiAware() {
 }
 
 const BackendEntry kWin32Row = {
-    "win32", "Windows", [] { return true; }, [](DrawTarget::Kind kind) { return kind != DrawTarget::Kind::kXWindow; },
+    "win32", "Windows", [] { return true; },
+    [](DrawTarget::Kind kind) {
+      return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kPreviewParent;
+    },
     [](const DrawTarget& target, const StopRequest& stop) -> std::unique_ptr<WindowBackend> {
       return std::make_unique<Win32Backend>(target, stop);
     }};

@@ -11,7 +11,8 @@
 // over every monitor, an ordinary window, a child filling a screensaver
 // preview's parent; monitors that come, go or change (WM_DISPLAYCHANGE);
 // the display going off as hidden; keeping the display awake.
-// Ignores: X11's geometry (Windows places an ordinary window itself).
+// Ignores: X11's geometry (Windows places an ordinary window itself) and
+// the layer (there is no wallpaper here).
 // Depends on: user32 and gdi32, winmm (a 1 ms timer period where
 // high-resolution waitable timers are missing), the stop request's event.
 #pragma once

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 
+#include <algorithm>
+
 namespace curveshow {
 
 namespace {
@@ -46,6 +48,27 @@ std::vector<Rect> XineramaMonitors(Display* display) {
     }
   }
   return bounds;
+}
+
+bool RootCovered(Display* display, const std::vector<Rect>& monitors) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (monitors.empty() || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return false;
+  }
+  std::vector<bool> hidden(monitors.size(), false);
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput) {
+      continue;
+    }
+    const Rect window = Rect::At(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+    for (std::size_t m = 0; m < monitors.size(); ++m)
+      hidden[m] = hidden[m] || window.Intersect(monitors[m]) == monitors[m];
+  }
+  if (children) XFree(children);
+  return std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; });
 }
 
 }  // namespace curveshow

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/backends.h"
+#include "platform/x11/desktop.h"
 #include "platform/x11/x_errors.h"
 
 namespace curveshow {
@@ -199,7 +200,19 @@ bool X11Backend::DisplayOff() {
   return display_off_;
 }
 
-// X11 has no preview children to make: a parent is drawn into as it is.
+// Whether windows hide the whole of a wallpaper's root window (X tells of
+// no window covered by its children). Asked at most once a second.
+bool X11Backend::WallpaperCovered() {
+  if (target_.kind != DrawTarget::Kind::kWallpaper || !own_) return false;
+  const auto now = Clock::now();
+  if (now - covered_asked_ < std::chrono::seconds(1)) return covered_;
+  covered_asked_ = now;
+  covered_ = RootCovered(own_.get(), DesktopMonitors());
+  return covered_;
+}
+
+// X11 has no preview children to make: a parent is drawn into as it is;
+// a wallpaper draws into the root window.
 const BackendEntry kX11Row = {"x11", "X11", X11Available, [](DrawTarget::Kind) { return true; },
                               [](const DrawTarget& target, const StopRequest& stop) -> std::unique_ptr<WindowBackend> {
                                 return std::make_unique<X11Backend>(target, stop);

@@ -14,7 +14,8 @@
 // daemon's, the root window), the display's power state (DPMS) and the
 // window being covered as hidden, monitors that come, go or change (the
 // window laid over the new desktop, and the show told).
-// Ignores: nothing of WindowSettings; its frame rate is the show's to keep.
+// Ignores: the layer (a wallpaper is the root window, a screensaver an
+// ordinary full-screen window).
 // Depends on: SDL2 (the window, its events), Xlib with the XShm, DPMS,
 // Xinerama and RandR extensions, and XCB under Xlib for sending frames.
 #pragma once
@@ -61,6 +62,7 @@ class X11Backend final : public WindowBackend {
   bool Connect(std::string* error);
   void SleepUntil(Clock::time_point at, bool on_events);
   bool DisplayOff();
+  bool WallpaperCovered();
   // x11_window.cpp
   bool MakeWindow(const WindowSettings& settings, std::string* error);
   bool AdoptForeignWindow(std::uint64_t id, std::string* error);
@@ -112,6 +114,8 @@ class X11Backend final : public WindowBackend {
   bool dpms_ = false;  // the server can say whether the display is powered down
   bool display_off_ = false;
   Clock::time_point dpms_asked_{};
+  bool covered_ = false;  // a wallpaper's root hidden by windows
+  Clock::time_point covered_asked_{};
 
   // news_: SDL's connection had something to read since SDL last looked.
   bool news_ = false;
