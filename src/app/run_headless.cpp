@@ -92,7 +92,7 @@ class HeadlessRun {
     bool pictures = false;
     for (const auto& output : outputs_) pictures = pictures || output->WantsPictures();
     if (pictures) canvas_ = std::make_unique<Canvas>(size_.width, size_.height);
-    headless_.emplace(size_.width, size_.height, canvas_.get(), &stop_);
+    headless_.emplace(size_.width, size_.height, canvas_.get(), stop_);
     headless_->HoldPictureAfterScene(options_.until_scene);
     Surface* surface = &*headless_;
     for (const auto& output : outputs_) surface = &output->Watch(*surface, canvas_.get());

@@ -25,7 +25,7 @@ int RunWindow(const Options& given) {
   // start: a daemon may end its hack while the window is still being made.
   const StopRequest& stop = CatchStopSignals();
   std::string error;
-  LogOutput log(options.log_path, kExitOk);  // a stop ends a window run with 0
+  LogOutput log(options.log_path, stop, kExitOk);  // a stop ends a window run with 0
   if (!log.Open(&error)) {
     Complain(error);
     return kExitFailure;
@@ -50,8 +50,8 @@ int RunWindow(const Options& given) {
   std::unique_ptr<FrmMain> form;
   std::string first_error;
   for (const BackendEntry* entry : candidates) {
-    backend = entry->make(plan.target);
-    form = std::make_unique<FrmMain>(*backend, plan.settings, options.speed, plan.mode, &stop);
+    backend = entry->make(plan.target, stop);
+    form = std::make_unique<FrmMain>(*backend, plan.settings, options.speed, plan.mode, stop);
     if (options.fps) form->ShowFrameRate();
     if (form->Create(&error)) break;
     if (error.empty()) return kExitOk;  // told to stop before it could begin

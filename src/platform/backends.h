@@ -1,21 +1,18 @@
-// Each window system's backend, from its own folder; the table in
-// window_system.cpp lists those this build has.
+// Each window system's row of the table, defined in that system's own
+// folder; the table in window_system.cpp lists the rows this build has, as
+// platform/build_config.h names them.
 #pragma once
-
-#include <memory>
 
 #include "platform/window_system.h"
 
 namespace curveshow {
 
-bool X11Available();
-std::unique_ptr<WindowBackend> MakeX11Backend(const DrawTarget& target);
+extern const BackendEntry kX11Row;
+extern const BackendEntry kWaylandRow;
+extern const BackendEntry kWin32Row;
+extern const BackendEntry kWebRow;
 
-bool WaylandAvailable();
-std::unique_ptr<WindowBackend> MakeWaylandBackend();
-
-std::unique_ptr<WindowBackend> MakeWin32Backend(const DrawTarget& target);
-
-std::unique_ptr<WindowBackend> MakeWebBackend();
+// For a system that only ever opens a window of its own.
+inline bool DrawsIntoNewWindowOnly(DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow; }
 
 }  // namespace curveshow

@@ -29,13 +29,13 @@ class FfmpegProcess {
   // gone, or has taken nothing for kStallSeconds (it is then stopped); error()
   // then says why. Gives up at once, with an empty error(), when
   // a stop is requested.
-  bool Send(const std::uint8_t* data, std::size_t size, const StopRequest* stop);
+  bool Send(const std::uint8_t* data, std::size_t size, const StopRequest& stop);
   static constexpr int kStallSeconds = 10;
 
   // Ends the input and waits for ffmpeg to complete the file. Gives up, and
   // stops ffmpeg, as soon as a stop is requested (then returns false with an
   // empty error).
-  bool Complete(const StopRequest* stop, std::string* error);
+  bool Complete(const StopRequest& stop, std::string* error);
 
   // Stops ffmpeg at once and reaps it; what it wrote is left to the caller.
   void Abort();

@@ -43,11 +43,13 @@ struct SaverDialogLayout {
   std::string version;
 };
 
-enum class DialogAnswer { kOk, kCancel, kUnavailable };
+enum class DialogAnswer { kOk, kCancel, kFailed };
 
 // The settings dialog, owned by that window (0: the foreground one), its
 // lists set to *values (a value not in a list is added to it); on OK,
-// *values holds what the user chose.
-DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayout& layout, SaverChoices* values);
+// *values holds what the user chose. kFailed, with the reason in *error,
+// when no dialog could be shown (or the system has none).
+DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayout& layout, SaverChoices* values,
+                               std::string* error);
 
 }  // namespace curveshow

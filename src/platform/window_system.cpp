@@ -3,42 +3,15 @@
 #include <iterator>
 
 #include "platform/backends.h"
+#include "platform/build_config.h"
 
 namespace curveshow {
-namespace {
 
-[[maybe_unused]] bool NewWindowOnly(DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow; }
-
-// The preferred first: a Wayland desktop plays on Wayland even where X11
-// (XWayland) runs beside it.
-const BackendEntry kBackends[] = {
-#ifdef CURVESHOW_WIN32
-    {"win32", "Windows", [] { return true; },
-     [](DrawTarget::Kind kind) {
-       return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kPreviewParent;
-     },
-     MakeWin32Backend},
-#endif
-#ifdef CURVESHOW_WAYLAND
-    // A wallpaper is a surface of its own in the compositor's background layer.
-    {"wayland", "Wayland", WaylandAvailable,
-     [](DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kWallpaper; },
-     [](const DrawTarget&) { return MakeWaylandBackend(); }},
-#endif
-#ifdef CURVESHOW_X11
-    // X11 has no preview children to make: a parent is drawn into as it is;
-    // a wallpaper draws into the root window.
-    {"x11", "X11", X11Available, [](DrawTarget::Kind) { return true; }, MakeX11Backend},
-#endif
-#ifdef CURVESHOW_WEB
-    {"web", "the web page", [] { return true; }, NewWindowOnly, [](const DrawTarget&) { return MakeWebBackend(); }},
-#endif
-    {},  // the end, so that a build with no window system has a table too
-};
-
-}  // namespace
-
-std::span<const BackendEntry> WindowBackends() { return {kBackends, std::size(kBackends) - 1}; }
+std::span<const BackendEntry> WindowBackends() {
+  // Copied on the first call, when every row is set.
+  static const BackendEntry rows[] = {CURVESHOW_BACKEND_ROWS{}};  // {}: the end, so that an empty table compiles
+  return {rows, std::size(rows) - 1};
+}
 
 std::vector<const BackendEntry*> ChooseBackends(std::string_view name, DrawTarget::Kind target, std::string* error) {
   const auto backends = WindowBackends();

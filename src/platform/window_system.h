@@ -4,14 +4,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "show/stop_request.h"
 #include "window/backend.h"
 
 namespace curveshow {
+
+// Where an ordinary window's top-left corner goes, as X11's geometry
+// (WxH+X+Y) says; only X11 places windows as asked. From the right or the
+// bottom, left is the gap between the window's right edge and the
+// desktop's, and top the gap between their bottom edges.
+struct WindowPlace {
+  int left = 0;
+  int top = 0;
+  bool from_right = false;
+  bool from_bottom = false;
+};
 
 // Where the show draws.
 struct DrawTarget {
@@ -22,7 +35,8 @@ struct DrawTarget {
     kWallpaper,      // behind the desktop: a layer of its own, or the root window
   };
   Kind kind = Kind::kNewWindow;
-  std::uint64_t id = 0;  // the X window (0: the root) or the preview's parent
+  std::uint64_t id = 0;              // the X window (0: the root) or the preview's parent
+  std::optional<WindowPlace> place;  // a new ordinary window's; else the system's choice
 };
 
 // One window system, named as --backend names it. A build without a system
@@ -34,7 +48,8 @@ struct BackendEntry {
   bool (*available)();
   // Whether it can draw into that kind of target.
   bool (*draws_into)(DrawTarget::Kind kind);
-  std::unique_ptr<WindowBackend> (*make)(const DrawTarget& target);
+  // Makes it; a stop request cuts its waits short (its loop, connecting).
+  std::unique_ptr<WindowBackend> (*make)(const DrawTarget& target, const StopRequest& stop);
 };
 
 // This build's window systems, in the order they are preferred.

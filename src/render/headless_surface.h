@@ -13,7 +13,7 @@ class HeadlessSurface final : public Surface {
  public:
   // canvas may be null: the show then runs for its log alone. Its size, when
   // given, must be width x height.
-  HeadlessSurface(int width, int height, Canvas* canvas, const StopRequest* stop = nullptr)
+  HeadlessSurface(int width, int height, Canvas* canvas, const StopRequest& stop = StopRequest::Never())
       : width_(width), height_(height), canvas_(canvas), stop_(stop) {}
 
   // Once that scene's loop has ended the canvas is left as it stands, so it
@@ -34,14 +34,14 @@ class HeadlessSurface final : public Surface {
   }
   float ScaleWidth() const override { return static_cast<float>(width_); }
   float ScaleHeight() const override { return static_cast<float>(height_); }
-  bool DoEvents() override { return !(stop_ && stop_->requested()); }
+  bool DoEvents() override { return !stop_.requested(); }
   void Sleep(int) override {}
 
  private:
   int width_;
   int height_;
   Canvas* canvas_;
-  const StopRequest* stop_;
+  const StopRequest& stop_;
   int hold_after_scene_ = 0;
 };
 

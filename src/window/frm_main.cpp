@@ -64,14 +64,14 @@ bool ShowPane::DoEvents() { return form_.PaneDoEvents(); }
 
 void ShowPane::Sleep(int milliseconds) { form_.PaneSleep(milliseconds); }
 
-FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode, const StopRequest* stop)
+FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode, const StopRequest& stop)
     : backend_(backend), settings_(settings), speed_(speed), mode_(mode), stop_(stop), schedule_(speed) {}
 
 bool FrmMain::Create(std::string* error) {
   if (!backend_.Create(settings_, error)) {
     // A daemon that ends its hack as it starts may take the window away
     // first: that is no fault.
-    if (stop_ && stop_->requested()) error->clear();
+    if (stop_.requested()) error->clear();
     return false;
   }
   double hz = backend_.RefreshRate();
@@ -163,7 +163,7 @@ bool FrmMain::StepShows() {
 FrameSource::Next FrmMain::Frame() {
   // A stop from outside (a signal, a daemon) is no user input: it ends the
   // show at once, even in a pause.
-  if (!ended_ && stop_ && stop_->requested()) Unload();
+  if (!ended_ && stop_.requested()) Unload();
   if (ended_) return Ended();
   const Clock::time_point now = backend_.Now();
   last_look_ = now;

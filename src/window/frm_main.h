@@ -58,7 +58,7 @@ class FrmMain final : public FrameSource {
   // speed: multiple of the normal pace; 0 means as fast as the machine goes.
   // stop, when given, ends the show as a close request does once it is set.
   FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode = ShowMode::kOnce,
-          const StopRequest* stop = nullptr);
+          const StopRequest& stop = StopRequest::Never());
 
   // Creates the window; false with a reason if it cannot be had, or with
   // none if the show was told to stop before it began.
@@ -152,7 +152,7 @@ class FrmMain final : public FrameSource {
   WindowSettings settings_;
   double speed_;  // 0: no pace
   ShowMode mode_;
-  const StopRequest* stop_;
+  const StopRequest& stop_;
   int width_ = 0;
   int height_ = 0;
   WindowImage image_;

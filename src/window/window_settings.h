@@ -24,19 +24,13 @@ enum class Layer {
 // screen means a borderless window covering the screen (every monitor but
 // with Monitors::kOne), with no task-bar button; otherwise an ordinary window
 // of that inner size. Where the show draws (a window of its own, or one that
-// already exists) is the backend's to know.
+// already exists) and where a window of its own is placed are the backend's
+// to know (the DrawTarget its maker is given).
 struct WindowSettings {
   const char* caption = "Form1";
   bool full_screen = true;
   int width = 0;  // inner size when not full screen
   int height = 0;
-  bool placed = false;  // an ordinary window's top-left corner at (left, top); else the system's choice
-  int left = 0;
-  int top = 0;
-  // X11's WxH-X-Y: left is then the gap between the window's right edge and
-  // the screen's, and top the gap between their bottom edges.
-  bool from_right = false;
-  bool from_bottom = false;
   Monitors monitors = Monitors::kOne;
   int frame_rate = 0;  // frames a second at most; 0: the display's rate
   // As a screensaver: a real move of the mouse, or the window losing the

@@ -347,7 +347,9 @@ TEST(Options, PlanWindow) {
         o << "full-screen";
       } else {
         o << s.width << 'x' << s.height;
-        if (s.placed) o << (s.from_right ? '-' : '+') << s.left << (s.from_bottom ? '-' : '+') << s.top;
+        if (const auto& at = plan.target.place) {
+          o << (at->from_right ? '-' : '+') << at->left << (at->from_bottom ? '-' : '+') << at->top;
+        }
       }
       const char* monitors[] = {"one", "each", "span", "primary"};
       o << ' ' << monitors[static_cast<int>(s.monitors)];

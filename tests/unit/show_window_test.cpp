@@ -124,7 +124,7 @@ TEST(ShowWindow, EachFrameSaysWhenItWantsTheNext) {
 TEST(ShowWindow, AStopRequestEndsTheShowAtOnceEvenInAPause) {
   FakeBackend backend;
   StopRequest stop;
-  FrmMain form(backend, WindowSettings{}, 1, ShowMode::kOnce, &stop);
+  FrmMain form(backend, WindowSettings{}, 1, ShowMode::kOnce, stop);
   ASSERT_TRUE(Created(form));
   form.Load();
   FrameSource::Next next = form.Frame();

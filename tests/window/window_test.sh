@@ -2,8 +2,8 @@
 # The show window on a real X server (Xvfb), checked with tools a user would
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
-# Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, daemon,
-# noshm, faults, power, environment.
+# Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, monitors,
+# daemon, noshm, faults, power, environment.
 set -u
 group=$1
 prog=$2
@@ -14,6 +14,9 @@ probe=$3
 # centre is then (512, 384) and scene 1's first segment starts at (768, 384).
 case "$group" in
   screens) start_xvfb +xinerama -screen 0 800x600x24 -screen 1 640x480x24 ;;
+  # room to grow back into: Xvfb's screen can change its mode (RandR) up to
+  # the size it started with
+  monitors) start_xvfb -screen 0 1600x1200x24 ;;
   daemon) start_xvfb -ac -screen 0 800x600x24 ;;
   noshm) start_xvfb -extension MIT-SHM -screen 0 1024x768x24 ;;
   *) start_xvfb -screen 0 1024x768x24 ;;
@@ -197,6 +200,51 @@ screens)
   [ "$(pixel 480 240)" = "255,0,0" ] && pass || fail "the 640x480 monitor's show: $(pixel 480 240)"
   xdotool click 1
   ended "a click ends every show" 0
+  ;;
+
+monitors)
+  # The monitor changes its mode while the show plays, both ways: the window
+  # is laid over the new desktop and the show laid out for it, centred
+  # (scene 1's first segment starts a quarter of the width right of the
+  # centre), and so is a hack drawing into the root window.
+  xrandr --newmode small 40 800 840 968 1056 600 601 605 628 && xrandr --addmode screen small ||
+    fail "Xvfb takes a new mode"
+  geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}'; }
+  # becomes W H : within a few seconds the window is W x H at the origin
+  becomes() {
+    local _
+    for _ in $(seq 50); do [ "$(geometry)" = "0 0 $1 $2" ] && return 0; sleep 0.1; done
+    return 1
+  }
+  mode() { xrandr --output screen --mode "$1" --fb "$2"; }
+  start --all-screens --speed 0.5
+  becomes 1600 1200 && pass || fail "the window covers the monitor: $(geometry)"
+  mode small 800x600
+  becomes 800 600 && pass || fail "the window follows the monitor down to 800x600: $(geometry)"
+  shows 600 298 255,0,0 && pass || fail "the show is laid out for 800x600: $(pixel 600 298)"
+  mode 1600x1200 1600x1200
+  becomes 1600 1200 && pass || fail "the window follows the monitor back up to 1600x1200: $(geometry)"
+  shows 1200 600 255,0,0 && pass || fail "the show is laid out for 1600x1200: $(pixel 1200 600)"
+  xdotool click 1
+  ended "a click after the changes" 0
+
+  # over one monitor, the plain show follows it and plays on
+  start --speed 0.5
+  mode small 800x600
+  becomes 800 600 && running && pass || fail "the plain show's window follows the monitor: $(geometry)"
+  mode 1600x1200 1600x1200
+  becomes 1600 1200 && running && pass || fail "and back: $(geometry)"
+  xdotool click 1
+  ended "a click after the plain show's changes" 0
+
+  "$prog" --root --speed 0.5 >"$work/out" 2>"$work/err" &
+  show=$!
+  shows 1200 600 255,0,0 && pass || fail "the hack draws over the root window: $(pixel 1200 600)"
+  mode small 800x600
+  shows 600 298 255,0,0 && pass || fail "the hack is laid out for 800x600: $(pixel 600 298)"
+  kill -TERM "$show"
+  ended "SIGTERM after the change" 0
+  mode 1600x1200 1600x1200
   ;;
 
 noshm)

@@ -3,21 +3,16 @@
 // this table.
 #include "app/cli/options.h"
 
+#include "platform/build_config.h"
+#include "platform/window_system.h"
+
 namespace curveshow {
 
 // The version comes from the build (project(VERSION) in CMakeLists.txt).
 const char kVersionLine[] = "curveshow " CURVESHOW_VERSION_TEXT;
 
-// What this build can do.
-#if defined(_WIN32)
-const Build kThisBuild = kBuildWindows;
-#elif defined(__EMSCRIPTEN__)
-const Build kThisBuild = kBuildWeb;
-#elif defined(CURVESHOW_NO_WINDOW)
-const Build kThisBuild = kBuildLinuxHeadless;
-#else
-const Build kThisBuild = kBuildLinux;
-#endif
+// What this build can do, as cmake/build_config.cmake decided.
+const Build kThisBuild = Build(CURVESHOW_CAPABILITIES);
 
 namespace {
 
@@ -40,22 +35,44 @@ Problem SetSize(std::optional<Size>* size, std::string_view spelled, std::string
   return "malformed size " + Quoted(value) + " for " + std::string(spelled) + " (want " + std::string(kSizeRule) + ")";
 }
 
+// What a choice wants: "'a', 'b' or 'c'".
+template <typename Names>
+std::string Listed(const Names& names) {
+  std::string listed;
+  std::size_t i = 0;
+  for (std::string_view name : names) {
+    if (i > 0) listed += i + 1 == std::size(names) ? " or " : ", ";
+    listed += Quoted(name);
+    ++i;
+  }
+  return listed;
+}
+
 // One of the named choices, or a message listing them all.
 template <typename T>
 Problem SetChoice(T* out, std::string_view spelled, std::string_view value,
                   std::initializer_list<std::pair<std::string_view, T>> choices) {
-  std::string names;
-  std::size_t i = 0;
+  std::vector<std::string_view> names;
   for (const auto& [name, choice] : choices) {
     if (value == name) {
       *out = choice;
       return std::nullopt;
     }
-    if (i > 0) names += i + 1 == choices.size() ? " or " : ", ";
-    names += Quoted(name);
-    ++i;
+    names.push_back(name);
   }
-  return std::string(spelled) + " wants " + names + ", not " + Quoted(value);
+  return std::string(spelled) + " wants " + Listed(names) + ", not " + Quoted(value);
+}
+
+// One of those names, kept as it is spelled there.
+Problem SetName(std::string_view* out, std::string_view spelled, std::string_view value,
+                std::span<const std::string_view> names) {
+  for (std::string_view name : names) {
+    if (value == name) {
+      *out = name;
+      return std::nullopt;
+    }
+  }
+  return std::string(spelled) + " wants " + Listed(names) + ", not " + Quoted(value);
 }
 
 Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
@@ -138,7 +155,7 @@ constexpr OptionSpec kOptions[] = {
     {"--backend", "", "NAME", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetChoice(&s.o.backend, spelled, value, {{"x11", "x11"}, {"wayland", "wayland"}});
+       return SetName(&s.o.backend, spelled, value, kBackendNames);
      }},
     {"--fps", "-fps", "", Takes::kNothing, Needs(kCanPlayInAWindow),
      "show the frame rate and steps per second in a corner",

@@ -14,11 +14,8 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     s.width = options.window->width;
     s.height = options.window->height;
     if (options.window_position) {
-      s.placed = true;
-      s.left = options.window_position->x;
-      s.top = options.window_position->y;
-      s.from_right = options.window_position->from_right;
-      s.from_bottom = options.window_position->from_bottom;
+      const auto& at = *options.window_position;
+      plan.target.place = WindowPlace{at.x, at.y, at.from_right, at.from_bottom};
     }
   }
   // The settings dialog's preview passes --window-id after the --root of
@@ -47,7 +44,7 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
     s.screensaver = true;
   } else if (options.saver == Options::Saver::kPreview) {
     s.full_screen = false;
-    plan.target = {DrawTarget::Kind::kPreviewParent, options.saver_window};
+    plan.target = {DrawTarget::Kind::kPreviewParent, options.saver_window, std::nullopt};
   }
   // A daemon's window, a preview and a wallpaper play until they are told to stop; a
   // looping show and Windows' screensaver until their user comes back.

@@ -14,7 +14,7 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(int width, int height, const StopRequest* stop)
+FfmpegEncoder::FfmpegEncoder(int width, int height, const StopRequest& stop)
     : width_(width),
       stop_(stop),
       // A new canvas is black, and so is this.

@@ -25,8 +25,8 @@ class FrameSink {
 class FfmpegEncoder final : public FrameSink {
  public:
   // While frames are sent, and while ffmpeg completes the file, a stop
-  // request (stop may be null) ends the wait for ffmpeg.
-  FfmpegEncoder(int width, int height, const StopRequest* stop = nullptr);
+  // request ends the wait for ffmpeg.
+  FfmpegEncoder(int width, int height, const StopRequest& stop = StopRequest::Never());
 
   // Starts ffmpeg with the frame pipe as its standard input and output as
   // its descriptor 3.
@@ -61,7 +61,7 @@ class FfmpegEncoder final : public FrameSink {
 
  private:
   int width_;
-  const StopRequest* stop_;
+  const StopRequest& stop_;
   std::vector<std::uint8_t> rgb_;  // the last frame sent, kept to convert only changes
   FfmpegProcess process_;
   Timings timings_;

@@ -15,9 +15,9 @@ class LogOutput final : public HeadlessOutput {
  public:
   // No path, no log: every step then does nothing. A stop request while a
   // pipe nobody reads holds up Open ends the program with status_on_stop.
-  explicit LogOutput(std::string path, int status_on_stop = kExitInterrupted)
-      : path_(std::move(path)), file_(status_on_stop) {}
-  explicit LogOutput(const OutputContext& context) : LogOutput(context.options.log_path) {}
+  LogOutput(std::string path, const StopRequest& stop, int status_on_stop = kExitInterrupted)
+      : path_(std::move(path)), file_(stop, status_on_stop) {}
+  explicit LogOutput(const OutputContext& context) : LogOutput(context.options.log_path, context.stop) {}
 
   bool Open(std::string* error) override;
   // The log in front of inner, or inner itself when there is no log.

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "platform/files.h"
-#include "platform/stop_signals.h"
 
 namespace curveshow {
 namespace {
@@ -96,7 +95,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     kind_ = Kind::kStraight;
     LetBrokenPipesFailWrites();
-    const ExitOnStop exit_on_stop(status_on_stop_);
+    const ExitOnStop exit_on_stop(stop_, status_on_stop_);
     stream_ = OpenForWriting(path);
     if (!stream_) {
       *error = CannotWrite(std::strerror(errno));

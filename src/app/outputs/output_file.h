@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/entry.h"
+#include "show/stop_request.h"
 
 namespace curveshow {
 
@@ -23,7 +24,8 @@ class OutputFile {
  public:
   // A device or a pipe that nobody reads holds Open up until someone does; a
   // stop request meanwhile ends the program at once with status_on_stop.
-  explicit OutputFile(int status_on_stop = kExitInterrupted) : status_on_stop_(status_on_stop) {}
+  explicit OutputFile(const StopRequest& stop = StopRequest::Never(), int status_on_stop = kExitInterrupted)
+      : stop_(stop), status_on_stop_(status_on_stop) {}
   // Removes the file the commit replaced, or if there was no commit, all
   // that was written.
   ~OutputFile();
@@ -51,6 +53,7 @@ class OutputFile {
  private:
   enum class Kind { kStandardOutput, kStraight, kUnnamed, kTemporary };
 
+  const StopRequest& stop_;
   int status_on_stop_;
   Kind kind_ = Kind::kStraight;
   std::string path_;    // as given, for messages

@@ -14,7 +14,7 @@ namespace curveshow {
 // A PNG of a picture that is ready once the show is over.
 class PictureOutput : public HeadlessOutput {
  public:
-  explicit PictureOutput(std::string path) : path_(std::move(path)) {}
+  PictureOutput(std::string path, const StopRequest& stop) : path_(std::move(path)), file_(stop) {}
 
   bool WantsPictures() const override { return true; }
   bool Open(std::string* error) override { return file_.Open(path_, error); }
@@ -34,7 +34,7 @@ class PictureOutput : public HeadlessOutput {
 // The canvas as the show left it (held after the last scene's loop).
 class PngOutput final : public PictureOutput {
  public:
-  explicit PngOutput(const OutputContext& context) : PictureOutput(context.options.png_path) {}
+  explicit PngOutput(const OutputContext& context) : PictureOutput(context.options.png_path, context.stop) {}
   Surface& Watch(Surface& inner, Canvas* canvas) override;
 
  private:
@@ -45,7 +45,7 @@ class PngOutput final : public PictureOutput {
 class ContactSheetOutput final : public PictureOutput {
  public:
   explicit ContactSheetOutput(const OutputContext& context)
-      : PictureOutput(context.options.contact_sheet_path),
+      : PictureOutput(context.options.contact_sheet_path, context.stop),
         first_scene_(context.options.from_scene),
         last_scene_(context.options.until_scene) {}
   // The sheet is allocated here, and may be too big for memory.

@@ -83,7 +83,7 @@ void Recorder::TakeFramesUpTo(std::int64_t count) {
 }
 
 Recording::Recording(const OutputContext& context)
-    : options_(context.options), size_(context.size), stop_(context.stop), progress_(context.progress) {}
+    : options_(context.options), size_(context.size), stop_(context.stop), progress_(context.progress), file_(stop_) {}
 
 bool Recording::Open(std::string* error) {
   start_ = std::chrono::steady_clock::now();
@@ -95,7 +95,7 @@ bool Recording::Open(std::string* error) {
   // no extension, hence the explicit format.
   const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size_.width, size_.height,
                                          options_.frame_rate, kFfmpegOutput);
-  encoder_ = std::make_unique<FfmpegEncoder>(size_.width, size_.height, &stop_);
+  encoder_ = std::make_unique<FfmpegEncoder>(size_.width, size_.height, stop_);
   return encoder_->Start(arguments, file_.stream(), error);
 }
 

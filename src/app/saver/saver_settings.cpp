@@ -63,19 +63,12 @@ SaverDialogLayout SaverDialog() {
 int ConfigureScreensaver(std::uint64_t owner_window) {
   SaverChoices choices = ChoicesOf(ReadSaverValues());
   const SaverDialogLayout layout = SaverDialog();
-  switch (EditSaverSettings(owner_window, layout, &choices)) {
+  std::string error;
+  switch (EditSaverSettings(owner_window, layout, &choices, &error)) {
     case DialogAnswer::kCancel: return kExitOk;
-    case DialogAnswer::kUnavailable:
-      // Only the Windows build keeps screensaver settings; elsewhere the
-      // options say it all.
-      std::printf(
-          "curveshow: this build keeps no screensaver settings; use the "
-          "options (see --help). Version %s\n",
-          layout.version.c_str());
-      return kExitOk;
+    case DialogAnswer::kFailed: Complain(error); return kExitFailure;
     case DialogAnswer::kOk: break;
   }
-  std::string error;
   if (!WriteSaverValues(choices.speed, choices.monitors, choices.frame_rate, &error)) {
     Complain("cannot save the settings: " + error);
     return kExitFailure;

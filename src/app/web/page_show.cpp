@@ -97,7 +97,7 @@ PageStart PageShow::Start(bool reduced_motion) {
 bool PageShow::SetUp(bool still) {
   const auto backends = ChooseBackends("", plan_.target.kind, &problem_);
   if (backends.empty()) return false;
-  backend_ = backends.front()->make(plan_.target);
+  backend_ = backends.front()->make(plan_.target, StopRequest::Never());  // a page has no signals
   if (still) {
     if (!backend_->Create(plan_.settings, &problem_)) return false;
     backend_->Show();

@@ -22,9 +22,9 @@ bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::stri
   return false;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t*, std::size_t, const StopRequest*) { return false; }
+bool FfmpegProcess::Send(const std::uint8_t*, std::size_t, const StopRequest&) { return false; }
 
-bool FfmpegProcess::Complete(const StopRequest*, std::string*) { return false; }
+bool FfmpegProcess::Complete(const StopRequest&, std::string*) { return false; }
 
 void FfmpegProcess::Abort() {}
 

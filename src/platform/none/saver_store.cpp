@@ -11,8 +11,9 @@ bool WriteSaverValues(const std::string&, const std::string&, std::uint32_t, std
   return false;
 }
 
-DialogAnswer EditSaverSettings(std::uint64_t, const SaverDialogLayout&, SaverChoices*) {
-  return DialogAnswer::kUnavailable;
+DialogAnswer EditSaverSettings(std::uint64_t, const SaverDialogLayout&, SaverChoices*, std::string* error) {
+  *error = "this build keeps no screensaver settings; use the options (see --help)";
+  return DialogAnswer::kFailed;
 }
 
 }  // namespace curveshow

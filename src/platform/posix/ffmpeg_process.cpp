@@ -147,14 +147,14 @@ bool FfmpegProcess::Start(const std::vector<std::string>& arguments, std::FILE* 
   return true;
 }
 
-bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const StopRequest* stop) {
+bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const StopRequest& stop) {
   State& s = *state_;
   if (s.input < 0) return false;
   // The pipe does not block: an ffmpeg that stops reading must neither hang
   // the recording nor keep an interrupt from being answered at once.
   auto last_taken = std::chrono::steady_clock::now();
   while (size > 0) {
-    if (stop && stop->requested()) return false;
+    if (stop.requested()) return false;
     const ssize_t written = write(s.input, data, size);
     if (written > 0) {
       data += written;
@@ -186,7 +186,7 @@ bool FfmpegProcess::Send(const std::uint8_t* data, std::size_t size, const StopR
   return true;
 }
 
-bool FfmpegProcess::Complete(const StopRequest* stop, std::string* error) {
+bool FfmpegProcess::Complete(const StopRequest& stop, std::string* error) {
   State& s = *state_;
   s.CloseInput();
   if (s.pid < 0) {
@@ -205,7 +205,7 @@ bool FfmpegProcess::Complete(const StopRequest* stop, std::string* error) {
       Abort();
       return false;
     }
-    if (stop && stop->requested()) {
+    if (stop.requested()) {
       Abort();
       error->clear();
       return false;

@@ -1,22 +1,15 @@
 #include "platform/stop_signals.h"
 
 #include <signal.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <initializer_list>
 
 namespace curveshow {
 namespace {
 
 StopRequest g_stop;
-// The status to end with at once on a stop signal; -1: note it and go on.
-volatile std::sig_atomic_t g_exit_status = -1;
 
-extern "C" void OnStop(int) {
-  if (g_exit_status >= 0) _exit(g_exit_status);
-  g_stop.Request();
-}
+extern "C" void OnStop(int) { g_stop.Request(); }
 
 }  // namespace
 
@@ -32,12 +25,5 @@ const StopRequest& CatchStopSignals() {
   (void)caught;
   return g_stop;
 }
-
-ExitOnStop::ExitOnStop(int status) {
-  g_exit_status = status;
-  if (g_stop.requested()) _exit(status);  // asked before the wait began
-}
-
-ExitOnStop::~ExitOnStop() { g_exit_status = -1; }
 
 }  // namespace curveshow

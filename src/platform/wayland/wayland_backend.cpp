@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/backends.h"
-#include "platform/stop_signals.h"
 
 namespace curveshow {
 namespace {
@@ -90,7 +89,7 @@ bool WaylandBackend::Create(const WindowSettings& settings, std::string* error) 
   wl_log_set_handler_client(IgnoreLibraryLog);
   {
     // connect() waits while the compositor's queue of connections is full.
-    const ExitOnStop stop_ends_the_wait(0);
+    const ExitOnStop stop_ends_the_wait(stop_, 0);
     display_ = wl_display_connect(nullptr);
   }
   if (!display_) {
@@ -217,12 +216,11 @@ WaylandBackend::Answer WaylandBackend::Roundtrip(Clock::time_point limit) {
 }
 
 WaylandBackend::Answer WaylandBackend::Await(const std::function<bool()>& done, Clock::time_point limit) {
-  const StopRequest& stop = CatchStopSignals();
   const StopsHeld held(&waiting_mask_);
   for (;;) {
     if (done()) return Answer::kYes;
     if (lost_) return Answer::kLost;
-    if (stop.requested()) return Answer::kStopped;
+    if (stop_.requested()) return Answer::kStopped;
     if (Clock::now() >= limit) return Answer::kLate;
     ReadDisplay(limit, true);
   }
@@ -270,11 +268,16 @@ bool WaylandBackend::Lose() {
   return false;
 }
 
-bool WaylandAvailable() {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  return name && *name;
-}
-
-std::unique_ptr<WindowBackend> MakeWaylandBackend() { return std::make_unique<WaylandBackend>(); }
+const BackendEntry kWaylandRow = {
+    "wayland", "Wayland",
+    [] {
+      const char* name = std::getenv("WAYLAND_DISPLAY");
+      return name && *name;
+    },
+    // A wallpaper is a surface of its own in the compositor's background layer.
+    [](DrawTarget::Kind kind) { return kind == DrawTarget::Kind::kNewWindow || kind == DrawTarget::Kind::kWallpaper; },
+    [](const DrawTarget&, const StopRequest& stop) -> std::unique_ptr<WindowBackend> {
+      return std::make_unique<WaylandBackend>(stop);
+    }};
 
 }  // namespace curveshow

@@ -10,6 +10,17 @@
 //                      and frame callbacks
 // wayland_shm.cpp      the shared-memory buffers and what is committed in them
 // wayland_input.cpp    the seat: xkb keys and the pointer
+//
+// Supports: a full-screen toplevel on one output or one per output, layer
+// surfaces (a wallpaper behind the windows, a screensaver above them), an
+// ordinary toplevel of a given inner size, fractional scales, outputs that
+// come, go or change, keeping the display awake (idle-inhibit), a surface
+// nobody sees as hidden.
+// Ignores: where a window goes (the compositor places toplevels); drawing
+// into someone else's window (Wayland has none to lend).
+// Depends on: libwayland-client, xkbcommon, and the xdg-shell, viewporter,
+// fractional-scale, idle-inhibit and layer-shell protocols (code generated
+// at build time).
 #pragma once
 
 #include <fractional-scale-v1-client-protocol.h>
@@ -32,6 +43,7 @@
 #include <vector>
 
 #include "render/rect.h"
+#include "show/stop_request.h"
 #include "window/backend.h"
 #include "window/window_settings.h"
 
@@ -39,6 +51,7 @@ namespace curveshow {
 
 class WaylandBackend final : public WindowBackend {
  public:
+  explicit WaylandBackend(const StopRequest& stop) : stop_(stop) {}
   ~WaylandBackend() override;
 
   bool Create(const WindowSettings& settings, std::string* error) override;
@@ -162,7 +175,7 @@ class WaylandBackend final : public WindowBackend {
   Window* WindowOf(wl_surface* surface);
   void PointerAt(wl_fixed_t sx, wl_fixed_t sy, bool moved);
   void Capabilities(std::uint32_t caps);
-  wl_pointer* wl_pointer_create_pointer();
+  wl_pointer* ListenToSeatPointer();
 
   // The listeners: the compositor's events, handed to the members above,
   // each defined beside the members it calls.
@@ -181,6 +194,7 @@ class WaylandBackend final : public WindowBackend {
   static const wl_pointer_listener kPointerListener;
 
   WindowSettings settings_;
+  const StopRequest& stop_;  // cuts connecting and waits short
   sigset_t waiting_mask_{};  // the signals let in while waiting
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;

@@ -76,7 +76,7 @@ void WaylandBackend::Capabilities(std::uint32_t caps) {
     keyboard_ = nullptr;
   }
   if (pointer && !pointer_) {
-    pointer_ = wl_pointer_create_pointer();
+    pointer_ = ListenToSeatPointer();
   } else if (!pointer && pointer_) {
     wl_pointer_destroy(pointer_);
     pointer_ = nullptr;
@@ -84,7 +84,7 @@ void WaylandBackend::Capabilities(std::uint32_t caps) {
   }
 }
 
-wl_pointer* WaylandBackend::wl_pointer_create_pointer() {
+wl_pointer* WaylandBackend::ListenToSeatPointer() {
   wl_pointer* p = wl_seat_get_pointer(seat_);
   wl_pointer_add_listener(p, &kPointerListener, this);
   return p;

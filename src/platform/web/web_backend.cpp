@@ -6,6 +6,12 @@
 // browser's: Run hands the show to the page's requestAnimationFrame loop,
 // which calls PageFrame once a display frame until the show is over, and
 // Run returns at once (a page cannot wait).
+//
+// Supports: the page's size and device scale, clicks, keys and moves, a
+// hidden tab as hidden, keeping the display awake (the page's wake lock).
+// Ignores: full screen and the monitors (the page lays out its canvas;
+// the picture is the whole of it).
+// Depends on: emscripten and the page (page.js).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -163,7 +169,10 @@ class WebBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+const BackendEntry kWebRow = {"web", "the web page", [] { return true; }, DrawsIntoNewWindowOnly,
+                              [](const DrawTarget&, const StopRequest&) -> std::unique_ptr<WindowBackend> {
+                                return std::make_unique<WebBackend>();
+                              }};
 
 std::span<const PageEvent> PageEvents() { return kPageEvents; }
 

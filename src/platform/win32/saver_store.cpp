@@ -160,7 +160,8 @@ bool WriteSaverValues(const std::string& speed, const std::string& monitors, std
   return true;
 }
 
-DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayout& layout, SaverChoices* values) {
+DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayout& layout, SaverChoices* values,
+                               std::string* error) {
   BecomeDpiAware();
   HWND owner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner_window));
   if (!owner || !IsWindow(owner)) owner = GetForegroundWindow();
@@ -176,7 +177,9 @@ DialogAnswer EditSaverSettings(std::uint64_t owner_window, const SaverDialogLayo
                                          reinterpret_cast<LPARAM>(&state));
   if (answer == IDOK) return DialogAnswer::kOk;
   if (answer == IDCANCEL) return DialogAnswer::kCancel;
-  return DialogAnswer::kUnavailable;
+  const std::string reason = SystemMessage(GetLastError());
+  *error = "cannot show the settings dialog" + (reason.empty() ? std::string() : ": " + reason);
+  return DialogAnswer::kFailed;
 }
 
 }  // namespace curveshow
