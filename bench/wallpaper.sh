@@ -18,21 +18,7 @@ size=1920x1080
 program=${CURVESHOW:-build/curveshow}
 [ -x "$program" ] || { echo "build the program first (cmake --build build)"; exit 1; }
 
-work=$(mktemp -d)
-chmod 755 "$work"
-cp "$program" "$work/curveshow"
-chmod 755 "$work/curveshow"
-. tests/support/sway_user.sh
-runtime=$work/runtime
-mkdir -m 700 "$runtime"
-chown "$user" "$runtime"
-printf 'output HEADLESS-1 mode %s position 0 0\ndefault_border none\nxwayland disable\n' "$size" >"$work/sway.conf"
-chmod 644 "$work/sway.conf"
-run_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime")
-
-"${as_user[@]}" "${run_env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-sway=$!
+. bench/headless_sway.sh
 cover=
 trap 'kill $sway $cover 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do
@@ -52,9 +38,6 @@ sleep 1
 for _ in $(seq 50); do wl swaymsg "[pid=$cover] fullscreen enable" >/dev/null 2>&1 && break; sleep 0.1; done
 wl swaymsg workspace 1 >/dev/null
 
-# cpu PID: nanoseconds run, summed over the process's threads
-cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" {n += $2} END {print n + 0}'; }
 # measure NAME WORKSPACE ARGS...: the program on that workspace; appends its
 # share of one core over the stretch and its wake-ups a second to NAME's list
 measure() {

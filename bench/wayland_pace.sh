@@ -18,21 +18,7 @@ size=1920x1080
 program=${CURVESHOW:-build/curveshow}
 [ -x "$program" ] || { echo "build the program first (cmake --build build)"; exit 1; }
 
-work=$(mktemp -d)
-chmod 755 "$work"
-cp "$program" "$work/curveshow"
-chmod 755 "$work/curveshow"
-. tests/support/sway_user.sh
-runtime=$work/runtime
-mkdir -m 700 "$runtime"
-chown "$user" "$runtime"
-printf 'output HEADLESS-1 mode %s position 0 0\ndefault_border none\nxwayland disable\n' "$size" >"$work/sway.conf"
-chmod 644 "$work/sway.conf"
-run_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime")
-
-"${as_user[@]}" "${run_env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-sway=$!
+. bench/headless_sway.sh
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $sway $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -44,10 +30,6 @@ done
 display=":$(cat "$work/display")"
 sleep 0.5
 
-# cpu PID: nanoseconds run, summed over the process's threads
-cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
-# wakeups PID: voluntary context switches, summed over the process's threads
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" {n += $2} END {print n + 0}'; }
 # measure NAME COMMAND...: starts the show, and appends its CPU share of one
 # core over the stretch, its compositor's, its wake-ups per second and its
 # frame times (median, 99th percentile, ms) to NAME's list

@@ -1,0 +1,24 @@
+# Sourced by the Wayland benchmarks: copies $program where the test user can
+# run it and starts headless sway at $size as that user. Sets work (a
+# folder removed by the caller's trap), runtime, run_env, user, as_user and
+# sway (its pid), and the two measures below.
+work=$(mktemp -d)
+chmod 755 "$work"
+cp "$program" "$work/curveshow"
+chmod 755 "$work/curveshow"
+. tests/support/sway_user.sh
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+chown "$user" "$runtime"
+printf 'output HEADLESS-1 mode %s position 0 0\ndefault_border none\nxwayland disable\n' "$size" >"$work/sway.conf"
+chmod 644 "$work/sway.conf"
+run_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime")
+
+"${as_user[@]}" "${run_env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway=$!
+
+# cpu PID: nanoseconds run, summed over the process's threads
+cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
+# wakeups PID: voluntary context switches, summed over the process's threads
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" {n += $2} END {print n + 0}'; }
