@@ -102,10 +102,6 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"extra"}, "unexpected argument 'extra'"},
       {{"--window", "800x600", "extra"}, "unexpected argument 'extra'"},
       {{"--headless", "--log", "-", "-"}, "unexpected argument '-'"},
-      // an option given twice, whether or not the values agree, and by either spelling
-      {{"--speed", "2", "--speed=3"}, "option '--speed' is given twice"},
-      {{"--loop", "--loop"}, "option '--loop' is given twice"},
-      {{"-h", "--help"}, "option '--help' is given twice"},
       {{"--headless", "--size", "640by480"}, "malformed size '640by480'"},
       {{"--headless", "--size"}, "needs a value"},
       {{"--until-scene", "21"}, "1 to 20"},

@@ -1,7 +1,5 @@
 // The parser: each argument looked up in the option table, its value handed
 // to the row.
-#include <algorithm>
-
 #include "app/cli/option_checks.h"
 #include "app/cli/options.h"
 
@@ -44,7 +42,6 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     return ScreensaverOptions(args);
   }
   ParseState state;
-  std::vector<const OptionSpec*> given;  // an option given twice is a mistake, whatever its values
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view spelled = args[i];
     std::optional<std::string_view> inline_value;
@@ -56,9 +53,6 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     }
     const OptionSpec* row = FindOption(spelled);
     if (!row) return NoSuchOption(args[i], build);
-    if (std::find(given.begin(), given.end(), row) != given.end())
-      return UsageError{"option " + Quoted(row->name) + " is given twice"};
-    given.push_back(row);
 
     std::string_view value;
     switch (row->takes) {
