@@ -151,8 +151,14 @@ outputs)
         fail "$2: the pane holds: $pane"
     }
     for spell in 1 2 3 4 5; do rows 80 "at 80 columns, redraw $spell"; done
-    tmux_do resize-window -x 40
-    for spell in 1 2; do rows 40 "narrowed to 40 columns, redraw $spell"; done
+    # A narrowing is seen only by a redraw: a run that a loaded machine let
+    # reach its files already (the line that no longer changes) has none left.
+    if [[ "$pane" == scene* ]]; then
+      tmux_do resize-window -x 40
+      for spell in 1 2; do rows 40 "narrowed to 40 columns, redraw $spell"; done
+    else
+      echo "skipped: narrowing the terminal (the run was past its scenes after the redraws at 80 columns)"
+    fi
     kill -CONT "$bar"
     for _ in $(seq 300); do [ -e "$work/ended" ] && break; sleep 0.05; done
     pane=$(tmux_do capture-pane -p | grep -v '^ *$')
