@@ -104,11 +104,11 @@ class HeadlessRun {
   }
 
   // Nothing takes its name until every output is complete: each is written
-  // into a file that has no name yet (or a temporary one). An interrupt or a
-  // failure up to that point discards them all, so the folder is left as it
-  // was. Only then are the files named, each in one step, and a failure then
-  // takes back those already named; an interrupt that late is let pass. A
-  // show that faults still has its outputs written, as it stood at the fault.
+  // into a file that has no name yet (or a temporary one). An interrupt, a
+  // failure or a fault of the show up to that point discards them all, so
+  // the folder is left as it was. Only then are the files named, one after
+  // another with nothing between, each in one step, and a failure then takes
+  // back those already named; an interrupt that late is let pass.
   int CompleteAndCommit() {
     if (progress_) progress_->Finishing("writing the files");
     bool complete = true;
@@ -118,6 +118,12 @@ class HeadlessRun {
         complete = false;
         break;
       }
+    }
+    if (complete && outcome_.result == StepResult::kFaulted && !interrupted()) {
+      DiscardAll();
+      if (progress_) progress_->Clear();
+      Complain(DescribeFault(*outcome_.fault));
+      return ExitStatusFor({outcome_.result, false, false});
     }
     for (auto output = outputs_.begin(); complete && output != outputs_.end() && !interrupted(); ++output) {
       complete = (*output)->Complete(&error_);
@@ -135,7 +141,6 @@ class HeadlessRun {
     if (options_.stats) {
       for (const auto& output : outputs_) output->PrintStats(stderr);
     }
-    if (outcome_.result == StepResult::kFaulted) Complain(DescribeFault(*outcome_.fault));
     return ExitStatusFor({outcome_.result, false, false});
   }
 
