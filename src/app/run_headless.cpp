@@ -1,5 +1,6 @@
 // A run with no window: its outputs, each taking the same steps (see
 // headless_output.h), around the show drawn on the headless surface.
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/stop_signals.h"
 #include "render/canvas.h"
 #include "render/headless_surface.h"
+#include "render/picture_memory.h"
 #include "show/pace.h"
 
 namespace curveshow {
@@ -56,10 +58,35 @@ class HeadlessRun {
       outcome_ = PlayCurves(*surface_, options_.until_scene);
       return CompleteAndCommit();
     } catch (const std::bad_alloc&) {
-      error_ =
-          "not enough memory for " + std::to_string(size_.width) + "x" + std::to_string(size_.height) + " pictures";
+      error_ = NotEnoughMemory();
       return Failed();
     }
+  }
+
+  std::string NotEnoughMemory() const {
+    return "not enough memory for " + std::to_string(size_.width) + "x" + std::to_string(size_.height) + " pictures";
+  }
+
+  bool FaultsBeforeFirstStep() const {
+    HeadlessSurface surface(size_.width, size_.height, nullptr);
+    CurveShow show(surface);
+    StepResult result;
+    while ((result = show.Step()) == StepResult::kPaused) {
+    }
+    return result == StepResult::kFaulted;
+  }
+
+  // Every picture the outputs hold, the canvas included, against what the
+  // machine could give.
+  bool PicturesFit() const {
+    bool pictures = false;
+    std::uint64_t bytes = 0;
+    for (const auto& output : outputs_) {
+      pictures = pictures || output->WantsPictures();
+      bytes += output->PictureBytes();
+    }
+    if (pictures) bytes += std::uint64_t{sizeof(Colour)} * size_.width * size_.height;
+    return bytes <= PictureMemoryLimit();
   }
 
  private:
@@ -79,6 +106,14 @@ class HeadlessRun {
     const OutputContext context{options_, size_, stop_, progress_ ? &*progress_ : nullptr};
     for (const OutputRow& row : kOutputs) {
       if (!(options_.*row.path).empty()) outputs_.push_back(row.make(context));
+    }
+    // A show that faults before its first step (a size its numbers cannot
+    // hold) draws no picture: only what is written as it goes is made, and
+    // no memory is taken for the rest.
+    if (FaultsBeforeFirstStep()) std::erase_if(outputs_, [](const auto& output) { return output->WantsPictures(); });
+    if (!PicturesFit()) {
+      error_ = NotEnoughMemory();
+      return false;
     }
     for (const auto& output : outputs_) {
       if (!output->Open(&error_)) return false;

@@ -123,8 +123,8 @@ OutputPlace PlaceOfOutput(const std::string& given) {
     struct stat shared;
     if (stat(folder.c_str(), &shared) == 0 && (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0 &&
         at.st_uid != geteuid() && at.st_uid != shared.st_uid) {
-      place.refusal = "'" + name +
-                      "' is another user's symbolic link in a folder anyone may write to, and is not followed";
+      place.refusal = (name == given ? std::string("it") : "'" + name + "'") +
+                      " is another user's symbolic link in a folder anyone may write to, and is not followed";
       return place;
     }
     std::string next(static_cast<std::size_t>(at.st_size > 0 ? at.st_size : 4096) + 1, '\0');
