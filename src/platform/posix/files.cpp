@@ -81,7 +81,13 @@ bool IsOwnDescriptorFolder(const std::string& folder) {
 
 int DescriptorNumber(const std::string& leaf) {
   if (leaf.empty() || leaf.size() > 9 || leaf.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::stoi(leaf);
+  const int fd = std::stoi(leaf);
+#if defined(__EMSCRIPTEN__)
+  // Under Node the folder lists Node's descriptors, which are the
+  // program's only for the standard three; any other is opened by its name.
+  if (fd > 2) return -1;
+#endif
+  return fd;
 }
 
 }  // namespace
