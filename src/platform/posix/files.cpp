@@ -240,7 +240,7 @@ bool PutInPlace(const std::string& file, const std::string& path, const std::str
   bool linked = false;
   if (lstat(path.c_str(), &old) == 0) {
     if (S_ISDIR(old.st_mode)) return fail(EISDIR);
-    linked = link(path.c_str(), aside.c_str()) == 0;
+    linked = linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0;
     if (!linked && std::rename(path.c_str(), aside.c_str()) != 0) return fail(errno);
     *kept = aside;
   } else if (errno != ENOENT) {
