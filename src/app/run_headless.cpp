@@ -20,6 +20,7 @@
 #include "render/canvas.h"
 #include "render/headless_surface.h"
 #include "render/picture_memory.h"
+#include "render/surface_filter.h"
 #include "show/pace.h"
 
 namespace curveshow {
@@ -38,6 +39,20 @@ template <typename Output>
 std::unique_ptr<HeadlessOutput> Make(const OutputContext& context) {
   return std::make_unique<Output>(context);
 }
+
+// Where the stop signals cannot cut the run short (platform/stop_signals.h),
+// it looks for them every so many steps.
+class StopPoll final : public SurfaceFilter {
+ public:
+  using SurfaceFilter::SurfaceFilter;
+  bool DoEvents() override {
+    if ((++steps_ & 4095) == 0) PollStopSignals();
+    return inner().DoEvents();
+  }
+
+ private:
+  std::uint32_t steps_ = 0;
+};
 
 const OutputRow kOutputs[] = {
     {&Options::record_path, Make<Recording>},
@@ -129,7 +144,8 @@ class HeadlessRun {
     if (pictures) canvas_ = std::make_unique<Canvas>(size_.width, size_.height);
     headless_.emplace(size_.width, size_.height, canvas_.get(), stop_);
     headless_->HoldPictureAfterScene(options_.until_scene);
-    Surface* surface = &*headless_;
+    poll_.emplace(*headless_);
+    Surface* surface = &*poll_;
     for (const auto& output : outputs_) surface = &output->Watch(*surface, canvas_.get());
     if (progress_ && options_.record_path.empty()) {
       steps_.emplace(*surface, *progress_);
@@ -190,7 +206,10 @@ class HeadlessRun {
     return ExitStatusFor({outcome_.result, false, true});
   }
 
-  bool interrupted() const { return stop_.requested(); }
+  bool interrupted() const {
+    PollStopSignals();
+    return stop_.requested();
+  }
 
   const Options& options_;
   const Size size_;
@@ -204,6 +223,7 @@ class HeadlessRun {
   std::vector<std::unique_ptr<HeadlessOutput>> outputs_;
   std::unique_ptr<Canvas> canvas_;
   std::optional<HeadlessSurface> headless_;
+  std::optional<StopPoll> poll_;
   std::optional<StepCounter> steps_;
   Surface* surface_ = nullptr;
 };

@@ -36,13 +36,13 @@ chmod -R a+rX "$work/bin"
 node=false
 [[ ${cmd[*]} == *.mjs* ]] && node=true
 
-show=(--headless --size 64x48 --until-scene 1)
+base=(--headless --size 64x48 --until-scene 1)
 
 # case_run NAME WANT_STATUS SHELL_LINE : runs the line ("$@" is the program
 # with the show's arguments) in d, keeping stdout and stderr.
 case_run() {
   local name=$1 want=$2 line=$3
-  (cd "$d" && bash -c "$line" curveshow "${copy[@]}" "${show[@]}" >"$work/out" 2>"$work/err")
+  (cd "$d" && bash -c "$line" curveshow "${copy[@]}" "${base[@]}" >"$work/out" 2>"$work/err")
   local status=$?
   [ "$status" -eq "$want" ] && pass || fail "$name: exit status $status, want $want; stderr: $(head -c 300 "$work/err")"
 }
@@ -61,9 +61,9 @@ is_log() { [ "$(head -n 1 "$1")" = clear ]; }
 case "$kind" in
 places)
   # The log these runs write, for comparing with what arrives elsewhere.
-  "${cmd[@]}" "${show[@]}" --log - >"$work/want.log" || fail "the log to standard output"
+  "${cmd[@]}" "${base[@]}" --log - >"$work/want.log" || fail "the log to standard output"
   pictures=false
-  "${cmd[@]}" "${show[@]}" --png /dev/null 2>/dev/null && pictures=true
+  "${cmd[@]}" "${base[@]}" --png /dev/null 2>/dev/null && pictures=true
 
   # Another user plants a link in a shared sticky folder, leading to the
   # victim's private file: the victim's run (and root's) refuses it,
@@ -82,14 +82,14 @@ places)
     as curveshow-planter ln -s "$d/victim/notes.txt" "$d/share/out.log"
     as curveshow-victim ln -s "$d/victim/mine.log" "$d/share/mine.log"
     for who in curveshow-victim root; do
-      (cd "$d" && as "$who" "${copy[@]}" "${show[@]}" --log "$d/share/out.log" >"$work/out" 2>"$work/err")
+      (cd "$d" && as "$who" "${copy[@]}" "${base[@]}" --log "$d/share/out.log" >"$work/out" 2>"$work/err")
       status=$?
       [ "$status" -eq 1 ] && pass || fail "planted link, as $who: exit status $status, want 1"
       says "planted link, as $who" "^curveshow: cannot write '.*/share/out.log': it is another user's symbolic link"
     done
     [ "$(cat "$d/victim/notes.txt")" = secret ] && [ "$(stat -c %a "$d/victim/notes.txt")" = 600 ] && pass ||
       fail "planted link: notes.txt is now $(stat -c %a "$d/victim/notes.txt"), $(head -c 20 "$d/victim/notes.txt")"
-    (cd "$d" && as curveshow-victim "${copy[@]}" "${show[@]}" --log "$d/share/mine.log" 2>"$work/err")
+    (cd "$d" && as curveshow-victim "${copy[@]}" "${base[@]}" --log "$d/share/mine.log" 2>"$work/err")
     [ $? -eq 0 ] && is_log "$d/victim/mine.log" && pass || fail "the user's own link: $(cat "$work/err")"
     holds "planted link" "share share/mine.log share/out.log victim victim/mine.log victim/notes.txt"
     empty_d
@@ -142,6 +142,47 @@ places)
   cmp -s "$d/b.log" "$work/want.log" && [ "$(stat -c %h "$d/a.log")" = 2 ] && pass ||
     fail "hard-linked: b.log holds $(head -c 20 "$d/b.log"), a.log has $(stat -c %h "$d/a.log") names"
   holds "hard-linked" "a.log b.log"
+  empty_d
+
+  # A stop signal while the show plays ends the run at once: status 130,
+  # one line, the old file as it was and nothing beside it. One while the
+  # old file and the new swap names is let pass: the run ends as it would
+  # have, the new file in place. strace holds the run at the moment.
+  # signal_held SIGNAL SYSCALLS WHEN [PARTIALS]: the run, held for 2 s as it
+  # enters the WHENth of those system calls, gets the signal while it is held
+  # there (a thread of it stopped by its tracer, and that many temporary
+  # files beside t.log).
+  signal_held() {
+    local tracer program _
+    echo old >"$d/t.log"
+    strace -f -qq -o /dev/null -e trace="$2" -e inject="$2":delay_enter=2000000:when="$3" \
+      "${cmd[@]}" --headless --size 640x480 --log "$d/t.log" 2>"$work/err" &
+    tracer=$!
+    for _ in $(seq 200); do
+      program=$(pgrep -P "$tracer")
+      [ -n "$program" ] && cat /proc/"$program"/task/*/stat 2>/dev/null | grep -q ') t ' &&
+        [ "$(compgen -G "$d/t.log.partial-*" | wc -l)" -ge "${4:-0}" ] && break
+      sleep 0.05
+    done
+    kill -"$1" "$program"
+    show=$tracer
+  }
+  # (in Node the new file has a temporary name from the start)
+  if $node; then partials=1; else partials=0; fi
+  for signal in INT TERM; do
+    signal_held "$signal" write 3 "$partials"
+    ended "SIG$signal during the show" 130
+    says "SIG$signal during the show" "^curveshow: interrupted; nothing written$"
+    [ "$(cat "$d/t.log")" = old ] && pass || fail "SIG$signal during the show: t.log replaced"
+    holds "SIG$signal during the show" "t.log"
+  done
+  # (natively the new file is linked beside t.log, then swapped; in Node
+  # the old one is linked beside it too)
+  if $node; then partials=2; else partials=1; fi
+  signal_held INT rename,renameat2 1 "$partials"
+  ended "SIGINT during the swap" 0
+  [ "$(head -n 1 "$d/t.log")" = clear ] && pass || fail "SIGINT during the swap: t.log holds $(head -c 20 "$d/t.log")"
+  holds "SIGINT during the swap" "t.log"
   empty_d
 
   # Two names for one file are one output.

@@ -23,6 +23,11 @@ Module['quit'] = (status, thrown) => {
 process.on('uncaughtException', Failed);
 process.on('unhandledRejection', Failed);
 
+// The flag Node's main thread sets when a stop signal comes
+// (curveshow-node.mjs), which the program looks at as it runs.
+const { workerData } = require('worker_threads');
+if (workerData && workerData.stop) Module['stopSignalArrived'] = () => Atomics.load(workerData.stop, 0);
+
 // The module's bytes, read here: with fetch in Node, the runtime would ask
 // for a file name as for an address.
 Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'curveshow-node.wasm'));
