@@ -149,9 +149,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
       stream_ = OpenToWriteInto(place.path);
       break;
     }
-    case OutputPlace::Kind::kFile:
-      target_ = place.path;
-      return OpenFile(error);
+    case OutputPlace::Kind::kFile: target_ = place.path; return OpenFile(error);
   }
   if (!stream_) {
     *error = CannotWrite(std::strerror(errno));
@@ -319,8 +317,8 @@ std::optional<OutputIdentity> IdentifyOutput(const std::string& path) {
   if (IsNullDeviceName(path)) return std::nullopt;
   const OutputPlace place = PlaceOfOutput(path);
   OutputIdentity identity;
-  identity.id = place.kind == OutputPlace::Kind::kDescriptor ? IdentifyDescriptor(place.descriptor)
-                                                             : IdentifyFile(place.path);
+  identity.id =
+      place.kind == OutputPlace::Kind::kDescriptor ? IdentifyDescriptor(place.descriptor) : IdentifyFile(place.path);
   if (identity.id && identity.id->null_device) return std::nullopt;
   if (place.kind != OutputPlace::Kind::kDescriptor) {
     identity.name = WholePath(place.path);

@@ -7,7 +7,6 @@
 #endif
 
 #include <algorithm>
-
 #include <cstdlib>
 
 namespace curveshow {

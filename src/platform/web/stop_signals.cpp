@@ -3,11 +3,12 @@
 // handlers run only between its tasks, and which sets a flag in memory it
 // shares with the worker. The program looks at that flag when the run polls.
 // The page's module has no signals: its flag is never set.
-#include <emscripten.h>
-
 #include "platform/stop_signals.h"
 
-EM_JS(int, curveshow_stop_signal_arrived, (), { return Module['stopSignalArrived'] ? Module['stopSignalArrived']() : 0; });
+#include <emscripten.h>
+
+EM_JS(int, curveshow_stop_signal_arrived, (),
+      { return Module['stopSignalArrived'] ? Module['stopSignalArrived']() : 0; });
 
 namespace curveshow {
 namespace {
