@@ -145,41 +145,47 @@ places)
   empty_d
 
   # A stop signal while the show plays ends the run at once: status 130,
-  # one line, the old file as it was and nothing beside it. One while the
-  # old file and the new swap names is let pass: the run ends as it would
-  # have, the new file in place. strace holds the run at the moment.
-  # signal_held SIGNAL SYSCALLS WHEN [PARTIALS]: the run, held for 2 s as it
-  # enters the WHENth of those system calls, gets the signal while it is held
-  # there (a thread of it stopped by its tracer, and that many temporary
-  # files beside t.log).
-  signal_held() {
-    local tracer program _
-    echo old >"$d/t.log"
-    strace -f -qq -o /dev/null -e trace="$2" -e inject="$2":delay_enter=2000000:when="$3" \
-      "${cmd[@]}" --headless --size 640x480 --log "$d/t.log" 2>"$work/err" &
-    tracer=$!
-    for _ in $(seq 200); do
-      program=$(pgrep -P "$tracer")
-      [ -n "$program" ] && cat /proc/"$program"/task/*/stat 2>/dev/null | grep -q ') t ' &&
-        [ "$(compgen -G "$d/t.log.partial-*" | wc -l)" -ge "${4:-0}" ] && break
-      sleep 0.05
+  # one line, the old file as it was and nothing beside it.
+  # writing PID: true once the run has begun its log (in a file with no name
+  # yet, or a temporary one)
+  writing() {
+    local fd target _
+    for _ in $(seq 1500); do
+      for fd in /proc/"$1"/fd/*; do
+        target=$(readlink "$fd" 2>/dev/null) || continue
+        [[ $target == "$d/"* && $target != "$d/t.log" ]] && [ "$(stat -L -c %s "$fd" 2>/dev/null)" -gt 0 ] && return 0
+      done
+      sleep 0.02
     done
-    kill -"$1" "$program"
-    show=$tracer
+    return 1
   }
-  # (in Node the new file has a temporary name from the start)
-  if $node; then partials=1; else partials=0; fi
   for signal in INT TERM; do
-    signal_held "$signal" write 3 "$partials"
+    echo old >"$d/t.log"
+    "${cmd[@]}" --headless --size 640x480 --log "$d/t.log" 2>"$work/err" &
+    show=$!
+    writing "$show" && kill -"$signal" "$show"
     ended "SIG$signal during the show" 130
     says "SIG$signal during the show" "^curveshow: interrupted; nothing written$"
     [ "$(cat "$d/t.log")" = old ] && pass || fail "SIG$signal during the show: t.log replaced"
     holds "SIG$signal during the show" "t.log"
   done
-  # (natively the new file is linked beside t.log, then swapped; in Node
-  # the old one is linked beside it too)
+  # One while the old file and the new swap names is let pass: the run ends
+  # as it would have, the new file in place. strace holds the run there for
+  # 2 s, and the signal comes while a thread of it is stopped and the files
+  # of the swap are there (natively the new file, linked beside t.log; in
+  # Node the old one too).
+  echo old >"$d/t.log"
+  strace -f -qq -o /dev/null -e trace=rename,renameat2 -e inject=rename,renameat2:delay_enter=2000000:when=1 \
+    "${cmd[@]}" --headless --size 640x480 --log "$d/t.log" 2>"$work/err" &
+  show=$!
   if $node; then partials=2; else partials=1; fi
-  signal_held INT rename,renameat2 1 "$partials"
+  for _ in $(seq 600); do
+    program=$(pgrep -P "$show")
+    [ -n "$program" ] && cat /proc/"$program"/task/*/stat 2>/dev/null | grep -q ') t ' &&
+      [ "$(compgen -G "$d/t.log.partial-*" | wc -l)" -ge "$partials" ] && break
+    sleep 0.05
+  done
+  kill -INT "$program"
   ended "SIGINT during the swap" 0
   [ "$(head -n 1 "$d/t.log")" = clear ] && pass || fail "SIGINT during the swap: t.log holds $(head -c 20 "$d/t.log")"
   holds "SIGINT during the swap" "t.log"
