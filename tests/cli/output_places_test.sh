@@ -37,6 +37,9 @@ node=false
 [[ ${cmd[*]} == *.mjs* ]] && node=true
 
 base=(--headless --size 64x48 --until-scene 1)
+# LeakSanitizer cannot work under strace: a sanitized build checks for leaks
+# in the runs strace does not hold.
+traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace)
 
 # case_run NAME WANT_STATUS SHELL_LINE : runs the line ("$@" is the program
 # with the show's arguments) in d, keeping stdout and stderr.
@@ -175,7 +178,7 @@ places)
   # of the swap are there (natively the new file, linked beside t.log; in
   # Node the old one too).
   echo old >"$d/t.log"
-  strace -f -qq -o /dev/null -e trace=rename,renameat2 -e inject=rename,renameat2:delay_enter=2000000:when=1 \
+  "${traced[@]}" -f -qq -o /dev/null -e trace=rename,renameat2 -e inject=rename,renameat2:delay_enter=2000000:when=1 \
     "${cmd[@]}" --headless --size 640x480 --log "$d/t.log" 2>"$work/err" &
   show=$!
   if $node; then partials=2; else partials=1; fi
@@ -235,7 +238,7 @@ kills)
     empty_d
     echo old >"$d/old.png"
     # shellcheck disable=SC2086
-    strace -qq -o /dev/null $inject:signal=KILL "$prog" --headless --size 640x480 --until-scene 4 \
+    "${traced[@]}" -qq -o /dev/null $inject:signal=KILL "$prog" --headless --size 640x480 --until-scene 4 \
       --contact-sheet "$d/cs.png" --png "$d/old.png" 2>"$work/err"
     status=$?
     [ "$status" -eq 137 ] && pass || fail "killed $name: exit status $status, want 137; stderr: $(cat "$work/err")"
@@ -245,7 +248,7 @@ kills)
   # The second output's first write comes after every write of the first.
   empty_d
   echo old >"$d/old.png"
-  strace -qq -o "$work/writes" -e trace=write "$prog" --headless --size 640x480 --until-scene 4 \
+  "${traced[@]}" -qq -o "$work/writes" -e trace=write "$prog" --headless --size 640x480 --until-scene 4 \
     --contact-sheet "$d/cs.png" --png "$d/old.png"
   first=$(grep -c '^write(3,' "$work/writes")
   kill_at "as the first is written" "-e trace=write -e inject=write:when=2" "old.png" old
