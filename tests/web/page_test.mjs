@@ -27,7 +27,9 @@ const check = (ok, what) => {
 const { server, url: site_url } = await ServeSite(site);
 
 // Chromium as Debian ships it, with a profile of its own and nothing
-// fetched from anywhere; device scale factor as asked.
+// fetched from anywhere; device scale factor as asked. No service worker:
+// each page here is served as it is asked for (app_test.mjs has the
+// worker).
 const profiles = [];
 async function Browser(scale) {
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
@@ -39,6 +41,7 @@ async function Browser(scale) {
       '--disable-component-update', '--disable-sync'],
     viewport: { width: 800, height: 600 },
     deviceScaleFactor: scale,
+    serviceWorkers: 'block',
   });
 }
 
@@ -274,7 +277,7 @@ for (const [query, words] of [
 }
 {
   const page = await browser.newPage();
-  await page.route('**/curveshow.wasm', (route) => route.abort());
+  await page.route('**/curveshow.wasm?*', (route) => route.abort());
   await page.goto(`${site_url}?autoplay`);
   check(await WaitState(page, ['error'], 10000), `no module: ${await State(page)}`);
   const message = await page.evaluate(() => document.getElementById('message').textContent);

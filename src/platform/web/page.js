@@ -188,6 +188,7 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
   kEvent = names.event;
   const kEnd = names.end;
   const kStart = names.start;
+  body.dataset.version = names.version;
   if (kPageVersion && names.version !== kPageVersion) {
     if (!LoadAgain()) Say(`the page is version ${kPageVersion} and its show ${names.version}: load the page again`);
     return;
@@ -268,7 +269,10 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
   });
   // Plays here and now where the page plays (playHere), or else loads the link.
   let playHere = null;
-  playButton.addEventListener('click', () => {
+  document.getElementById('close-panel').addEventListener('click', () => panel.close());
+  // Play, or Enter in any of the boxes.
+  document.getElementById('panel-form').addEventListener('submit', (event) => {
+    event.preventDefault();
     if (panelLink === null) return;
     Storage((storage) => (panelLink ? storage.setItem(kSavedSettings, panelLink.slice(1)) : storage.removeItem(kSavedSettings)));
     panel.close();
