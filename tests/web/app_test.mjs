@@ -183,8 +183,12 @@ async function CanvasRgb(page) {
   const loads = [];
   page.on('load', () => loads.push(Seen(page).catch(() => null)));
   await page.reload();
-  await page.waitForFunction((name) => caches.keys().then((keys) => keys.join() === name), `curveshow-${next}`,
-    { timeout: 30000, polling: 100 }).catch(() => {});
+  // The browser looks for a new worker as a page is opened; this Chromium,
+  // its background networking off, is asked to.
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
+  for (let tries = 0; tries < 300 && (await page.evaluate(() => caches.keys())).join() !== `curveshow-${next}`; ++tries) {
+    await page.waitForTimeout(100);
+  }
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.state !== 'loading');
   const b = await Seen(page);

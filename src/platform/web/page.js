@@ -300,7 +300,8 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     const texts = Flat(pairs);
     return WithTexts(texts, (pointers, lengths) => module._curveshow_page_new(texts.length / 2, pointers, lengths));
   }
-  // Takes settings for the shows to come; false, and said, if they are wrong.
+  // Takes settings for the shows to come; if they are wrong, what is wrong
+  // (and the shows keep theirs).
   function Adopt(pairs) {
     const next = NewShow(pairs);
     const problem = Text(module._curveshow_page_problem(next));
