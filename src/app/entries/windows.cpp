@@ -5,5 +5,6 @@
 #include "platform/windows_start.h"
 
 int wmain(int argc, wchar_t** wargv) {
-  return curveshow::StartOnWindows(argc, wargv, {curveshow::Main, curveshow::RunsAsScreensaver});
+  const auto program = [](int count, char** argv) { return curveshow::Main(count, argv); };
+  return curveshow::StartOnWindows(argc, wargv, {program, curveshow::RunsAsScreensaver});
 }
