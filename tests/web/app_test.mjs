@@ -12,20 +12,12 @@ import * as os from 'node:os';
 import * as path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { CanvasRgb, check, Report } from './checks.mjs';
 import { ServeSite } from './serve_site.mjs';
 
 const [native, site] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'curveshow-app-'));
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-let passed = 0;
-let failed = 0;
-const check = (ok, what) => {
-  if (ok) passed++;
-  else {
-    failed++;
-    console.log(`FAIL: ${what}`);
-  }
-};
 
 // Chromium as Debian ships it, on a profile of its own that lives on disk
 // (an installable app and a service worker need one).
@@ -64,19 +56,6 @@ function NativeRgb(width, height, scene) {
     execFileSync(native, ['--headless', '--size', `${width}x${height}`, '--until-scene', `${scene}`, '--png', png]);
   }
   return Rgb(png);
-}
-async function CanvasRgb(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const canvas = document.querySelector('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  });
-  const rgba = Buffer.from(base64, 'base64');
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgba.copy(rgb, j, i, i + 3);
-  return { width, height, rgb };
 }
 
 // --- Installable --------------------------------------------------------------------
@@ -351,5 +330,4 @@ await browser.close();
 
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed ? 1 : 0;
+Report();
