@@ -1,30 +1,21 @@
-// The web build's command line, as Node runs it (curveshow-node.mjs): the
-// program's own Main, whose files go through emscripten's file system for
-// Node straight to Node's, so every output rule is the native one. What
-// this build has no way to do (a window outside a page, a PNG encoder,
-// ffmpeg) is refused once the command line is otherwise sound, before any
-// work.
+// Node's entry (curveshow-node.mjs starts it): the program's own Main, whose
+// files go through emscripten's file system for Node straight to Node's, so
+// every output rule is the native one. What this build has no way to do (a
+// window outside a page, a PNG encoder, ffmpeg) is refused once the command
+// line is otherwise sound, before any work.
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "app/app.h"
 #include "app/cli/messages.h"
-#include "app/outputs/distinct_outputs.h"
 
 namespace curveshow {
 namespace {
 
-struct Refusal {
-  std::string message;
-  int status;
-};
-
 std::optional<Refusal> Unavailable(const Options& options) {
-  if (options.help || options.version) return std::nullopt;
   if (!options.headless) {
     return Refusal{"this build plays its window in a web page; use --headless to render without one", kExitFailure};
   }
@@ -74,14 +65,5 @@ int main(int argc, char** argv) {
                         curveshow::Quoted(*changed) + "); use the native program for such a name");
     return curveshow::kExitUsage;
   }
-  const auto parsed = curveshow::ParseOptions(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  // Main says first what is wrong with the command line itself.
-  const auto* options = std::get_if<curveshow::Options>(&parsed);
-  if (options && !curveshow::CheckOutputsApart(*options)) {
-    if (const auto refusal = curveshow::Unavailable(*options)) {
-      curveshow::Complain(refusal->message);
-      return refusal->status;
-    }
-  }
-  return curveshow::Main(argc, argv);
+  return curveshow::Main(argc, argv, curveshow::Unavailable);
 }
