@@ -111,8 +111,13 @@ outputs)
   # held stopped for a while to make it long on any machine.
   script -qec "$prog --headless --size 64x48 --until-scene 2 --png $work/quick.png" /dev/null >"$work/tty"
   [ ! -s "$work/tty" ] && pass || fail "a quick run wrote on the terminal: $(cat -v "$work/tty")"
-  script -qec "$prog --headless --size 640x480 --log /dev/null & p=\$!; sleep 0.1; kill -STOP \$p; sleep 1.2;
-               kill -CONT \$p; wait \$p" /dev/null >"$work/tty"
+  # (a loaded machine may stop the run before its clock has started: then the
+  # run is too short for a bar, and is tried again)
+  for _ in 1 2 3 4 5; do
+    script -qec "$prog --headless --size 640x480 --log /dev/null & p=\$!; sleep 0.1; kill -STOP \$p; sleep 1.2;
+                 kill -CONT \$p; wait \$p" /dev/null >"$work/tty"
+    [ -s "$work/tty" ] && break
+  done
   grep -q -E 'scene +[0-9]+/20 \[[#.]{16}\] +[0-9]+%  step [0-9]+/5519542  0:0[1-9] elapsed' "$work/tty" &&
     [ "$(tail -c 4 "$work/tty" | od -An -c | tr -d ' ')" = '\r033[J' ] && pass ||
     fail "a long run's progress bar: $(cat -v "$work/tty" | head -c 300)"
