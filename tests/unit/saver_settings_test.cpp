@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/window_plan.h"
+#include "support/builds.h"
 
 namespace curveshow {
 namespace {
