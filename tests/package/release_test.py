@@ -42,8 +42,9 @@ for step in steps:
 
 # What the steps hand on is what scripts/release makes.
 release_script = open(os.path.join(source, "scripts/release"), encoding="utf-8").read()
-uploads = [step["with"].get("files") or step["with"].get("path") for step in steps if "with" in step]
-check(uploads == ["dist/*", "build-web/site/"], f"the release gets dist/*, Pages build-web/site/: {uploads}")
+uploads = [(step["with"].get("files") or step["with"].get("path")).split() for step in steps if "with" in step]
+check(uploads == [["dist/*", "dist/winget/*"], ["build-web/site/"]],
+      f"the release gets dist/'s files and its winget manifests, Pages build-web/site/: {uploads}")
 check("dist/" in release_script and "build-web/site" in release_script, "scripts/release fills both")
 
 # A tree with changes not committed is refused before anything is built.

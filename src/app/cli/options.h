@@ -108,6 +108,8 @@ struct OptionSpec {
 
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> OptionTable();
+// Whether that build offers the option: some row of that name is its.
+bool Offers(Build build, std::string_view name);
 
 // Parses the arguments after the program name, as a build that can do
 // that reads them (Windows' screensaver arguments only where it is one).
