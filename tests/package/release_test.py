@@ -7,9 +7,11 @@ building nothing. Usage: release_test.py SOURCE_DIR"""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 import yaml
 
@@ -60,5 +62,39 @@ for change, what in [("new.txt", "an untracked file"), ("README.md", "a changed 
           f"{what}: status {run.returncode}, stderr {lines}")
     check(not os.path.exists(os.path.join(clone, "dist")), f"{what}: nothing made")
 shutil.rmtree(scratch)
+
+# A release stopped half-way (Ctrl-C while a package builds, here one that
+# never ends) says so and leaves the last release in dist/ as it was; so does
+# one whose build fails.
+for how, stub, signal_it, status, says in [
+        ("interrupted", "sleep 60", True, 130, "interrupted while building the amd64 package; dist/ is as it was"),
+        ("failed", "exit 1", False, 1, "building the amd64 package failed; dist/ is as it was")]:
+    scratch = tempfile.mkdtemp()
+    clone = os.path.join(scratch, "curveshow")
+    subprocess.run(["git", "clone", "-q", "--no-hardlinks", source, clone], check=True)
+    with open(os.path.join(clone, "scripts/package"), "w") as f:
+        f.write(f"#!/bin/sh\n{stub}\n")
+    git = ["git", "-C", clone, "-c", "user.name=test", "-c", "user.email=test@example.org"]
+    subprocess.run(git + ["commit", "-q", "-am", "a package build that never ends or fails"], check=True)
+    os.makedirs(os.path.join(clone, "dist"))
+    with open(os.path.join(clone, "dist", "SHA256SUMS"), "w") as f:
+        f.write("the last release\n")
+    release = subprocess.Popen([os.path.join(clone, "scripts/release")], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True, cwd=scratch, start_new_session=True)
+    if signal_it:
+        time.sleep(3)
+        os.killpg(release.pid, signal.SIGINT)  # as Ctrl-C reaches the terminal's whole job
+    try:
+        _, stderr = release.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        os.killpg(release.pid, signal.SIGKILL)
+        _, stderr = release.communicate()
+    kept = open(os.path.join(clone, "dist", "SHA256SUMS")).read() if os.path.exists(os.path.join(clone, "dist", "SHA256SUMS")) else None
+    last = stderr.strip().splitlines()[-1:] or [""]
+    check(release.returncode == status and says in last[0], f"{how}: status {release.returncode}, last line {last}")
+    check(kept == "the last release\n" and os.listdir(os.path.join(clone, "dist")) == ["SHA256SUMS"] and
+          not os.path.exists(os.path.join(clone, "dist.new")), f"{how}: dist/ holds {kept!r}; dist.new left: "
+          f"{os.path.exists(os.path.join(clone, 'dist.new'))}")
+    shutil.rmtree(scratch)
 
 report()
