@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The release's quick checks (scripts/release --check is the heavy one):
 the release workflow parses, runs on a version tag in Debian 12, and builds
-only through the project's own scripts, each of which exists; and
+only through the project's own scripts, each of which exists;
 scripts/release refuses a tree with uncommitted changes in one line,
-building nothing. Usage: release_test.py SOURCE_DIR"""
+building nothing; and a release interrupted or failed half-way says so and
+leaves the last release in dist/. Usage: release_test.py SOURCE_DIR"""
 import os
 import re
 import shutil

@@ -575,12 +575,14 @@ if [ -f "$setup" ]; then
   # the screen meanwhile into $work/shown (a silent setup shows none)
   quietly() {
     local watcher
-    (while :; do xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null; sleep 0.05; done | sort -u >"$work/shown") &
+    : >"$work/seen"
+    while :; do xdotool search --onlyvisible --maxdepth 1 --name '' >>"$work/seen" 2>/dev/null; sleep 0.05; done &
     watcher=$!
     "$@"
     local status=$?
     kill "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
+    sort -u "$work/seen" >"$work/shown"
     return $status
   }
   temp_before=$(cd "$WINEPREFIX/drive_c" && find users/*/Temp windows/temp 2>/dev/null | sort)
