@@ -106,5 +106,6 @@ def main(dist, version, parts, home):
 
 if __name__ == "__main__":
     if len(sys.argv) != 5:
-        sys.exit("usage: manifests.py DIST VERSION PARTS HOME")
+        print("usage: manifests.py DIST VERSION PARTS HOME", file=sys.stderr)
+        sys.exit(2)
     main(*sys.argv[1:])
