@@ -120,8 +120,9 @@ if(CURVESHOW_PICK_saver_store STREQUAL "win32")
   list(APPEND CURVESHOW_PLATFORM_LIBRARIES advapi32 user32 gdi32)
 endif()
 if(WIN32)
-  # What every Windows file shares: text between UTF-8 and Windows' own.
-  list(APPEND CURVESHOW_PLATFORM_SOURCES src/platform/win32/text.cpp)
+  # What every Windows file shares (text between UTF-8 and Windows' own),
+  # and how the program starts there.
+  list(APPEND CURVESHOW_PLATFORM_SOURCES src/platform/win32/text.cpp src/platform/win32/windows_start.cpp)
 endif()
 
 # The window systems, in the order a run prefers them: a Wayland desktop
