@@ -17,8 +17,8 @@ prog=$native
 check() { if eval "$2"; then pass; else fail "$1"; fi; }
 version=$(cmake -P "$root/cmake/version.cmake")
 
-# arch: the emulator that runs its programs here (none: this processor runs them)
-declare -A emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]="")
+# arch: the emulator that runs its programs here (a 64-bit kernel need not run 32-bit x86)
+declare -A emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]=qemu-i386)
 # arch: what file(1) says its programs are
 declare -A machine=([arm64]="ELF 64-bit LSB pie executable, ARM aarch64" [armhf]="ELF 32-bit LSB pie executable, ARM"
                     [i386]="ELF 32-bit LSB pie executable, Intel 80386")
