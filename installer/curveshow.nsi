@@ -130,4 +130,13 @@ Section "Uninstall"
   Delete "$INSTDIR\curveshow.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+
+  ; The uninstaller runs from a copy of itself in a folder of its own in the
+  ; temporary folder, which Windows would remove only at the next restart. A
+  ; hidden command removes that copy and its folder once this copy has
+  ; ended: the file by name, and the folder only when empty.
+  ${If} "$EXEDIR" != "$INSTDIR"
+    SetOutPath "$TEMP"  ; the command's own folder, which it could not remove
+    ExecShell "" "$SYSDIR\cmd.exe" '/d /c for /l %i in (1,1,60) do @(ping -n 2 127.0.0.1 >nul & del /f /q "$EXEDIR\$EXEFILE" 2>nul & rmdir "$EXEDIR" 2>nul & if not exist "$EXEDIR" exit)' SW_HIDE
+  ${EndIf}
 SectionEnd

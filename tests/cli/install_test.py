@@ -24,7 +24,8 @@ found = shutil.which("xscreensaver", path="/usr/bin")
 check(found and os.path.isdir(debian), "XScreenSaver is installed (scripts/deps test)")
 
 FILES = ["bin/curveshow", "share/man/man6/curveshow.6", "share/applications/curveshow.desktop",
-         "share/icons/hicolor/256x256/apps/curveshow.png", "share/xscreensaver/config/curveshow.xml"]
+         "share/metainfo/io.github.curveshow.curveshow.metainfo.xml", "share/xscreensaver/config/curveshow.xml"]
+FILES += [f"share/icons/hicolor/{n}x{n}/apps/curveshow.png" for n in (16, 32, 48, 64, 128, 256)]
 # (XScreenSaver on PATH at install, prefix ("user": a user's own folder), what the install says)
 CASES = [
     (True, "/usr", "where XScreenSaver (/usr/bin/xscreensaver) reads them"),

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Command lines that once did the wrong thing, as a user types them: outputs
 # that name one file, words the program takes no meaning from, Windows'
-# screensaver arguments on Linux, and X11's geometry from the right and the
-# bottom. Usage: option_faults_test.sh GROUP PROGRAM
-# Groups: usage (no display needed), geometry (a private X server).
+# screensaver arguments on Linux. Usage: option_faults_test.sh usage PROGRAM
 set -u
 group=$1
 prog=$(realpath "$2")
@@ -87,37 +85,6 @@ usage)
     rm -f "$d/a.png" "$d/a.log"
   done
   [ "$(cat "$d/old.png")" = old ] && pass || fail "a refused run wrote into a file it named twice"
-  ;;
-
-geometry)
-  # X11's geometry on a 1024x768 screen: +X+Y places the window's top-left
-  # corner, -X and -Y its right and bottom edges that far from the screen's.
-  start_xvfb -screen 0 1024x768x24
-  cleanup() {
-    [ -n "${show:-}" ] && kill "$show" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-  }
-  rows=(
-    "-geometry 320x240-0-0|320x240+704+528"
-    "--geometry 320x240+0-0|320x240+0+528"
-    "--geometry=300x200-10+20|300x200+714+20"
-    "-geometry =200x100+30-40|200x100+30+628"
-    "--geometry 320x240+50+60|320x240+50+60"
-  )
-  for row in "${rows[@]}"; do
-    IFS='|' read -r args want <<<"$row"
-    # shellcheck disable=SC2086
-    "$prog" $args >"$work/out" 2>"$work/err" &
-    show=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-    got=
-    if [ -n "$window" ]; then
-      got=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}')
-    fi
-    [ "$got" = "$want" ] && pass || fail "$args: the window is at '$got', want $want; stderr: $(head -c 300 "$work/err")"
-    kill -TERM "$show" 2>/dev/null
-    ended "$args, ended by SIGTERM" 0
-  done
   ;;
 
 *)

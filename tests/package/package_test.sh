@@ -25,9 +25,15 @@ expected="/usr/bin/curveshow -rwxr-xr-x
 /usr/share/doc/curveshow/README.Debian -rw-r--r--
 /usr/share/doc/curveshow/changelog.Debian.gz -rw-r--r--
 /usr/share/doc/curveshow/copyright -rw-r--r--
+/usr/share/icons/hicolor/128x128/apps/curveshow.png -rw-r--r--
+/usr/share/icons/hicolor/16x16/apps/curveshow.png -rw-r--r--
 /usr/share/icons/hicolor/256x256/apps/curveshow.png -rw-r--r--
+/usr/share/icons/hicolor/32x32/apps/curveshow.png -rw-r--r--
+/usr/share/icons/hicolor/48x48/apps/curveshow.png -rw-r--r--
+/usr/share/icons/hicolor/64x64/apps/curveshow.png -rw-r--r--
 /usr/share/lintian/overrides/curveshow -rw-r--r--
 /usr/share/man/man6/curveshow.6.gz -rw-r--r--
+/usr/share/metainfo/io.github.curveshow.curveshow.metainfo.xml -rw-r--r--
 /usr/share/xscreensaver/config/curveshow.xml -rw-r--r--"
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { path = substr($6, 2); print ($1 ~ /^l/) ? path " -> " $8 : path " " $1 }' | sort)
 check "the files: $(diff <(echo "$expected") <(echo "$listed"))" '[ "$listed" = "$expected" ]'
@@ -59,9 +65,26 @@ missing=$(for path in $named; do [ -e "$unpacked$path" ] || echo "$path"; done)
 check "the manual names files the package has not: $missing" '[ -n "$named" ] && [ -z "$missing" ]'
 check "copyright is machine-readable" \
   '[ "$(head -n 1 "$unpacked/usr/share/doc/curveshow/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]'
-icon=$unpacked/usr/share/icons/hicolor/256x256/apps/curveshow.png
-check "the icon: $(identify "$icon" 2>&1)" \
-  '[ "$(identify -format "%m %wx%h" "$icon")" = "PNG 256x256" ] && [ "$(identify -format "%[max]" "$icon")" != 0 ]'
+for size in 16 32 48 64 128 256; do
+  icon=$unpacked/usr/share/icons/hicolor/${size}x$size/apps/curveshow.png
+  check "the ${size}x$size icon: $(identify "$icon" 2>&1)" \
+    '[ "$(identify -format "%m %wx%h" "$icon")" = "PNG ${size}x$size" ] && [ "$(identify -format "%[max]" "$icon")" != 0 ]'
+done
+# What software centres read: valid without a warning (nor a pedantic
+# remark), and its id, launchable and icon the package's own files.
+metainfo=$unpacked/usr/share/metainfo/io.github.curveshow.curveshow.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream" 2>&1
+status=$?
+check "appstreamcli validate: $(cat "$work/appstream")" '[ $status -eq 0 ] && ! grep -q "^[EWIP]:" "$work/appstream"'
+tag() { sed -n "s|.*<$1[^>]*>\([^<]*\)</$1>.*|\1|p" "$metainfo" | head -n 1; }
+check "the AppStream id $(tag id) names its file" '[ "$(tag id).metainfo.xml" = "$(basename "$metainfo")" ]'
+check "the launchable $(tag launchable) is the package's desktop entry" \
+  '[ -n "$(tag launchable)" ] && [ -f "$unpacked/usr/share/applications/$(tag launchable)" ]'
+check "the icon $(tag icon) is the desktop entry's and in the package" \
+  'grep -qx "Icon=$(tag icon)" "$unpacked/usr/share/applications/$(tag launchable)" &&
+   [ -f "$unpacked/usr/share/icons/hicolor/64x64/apps/$(tag icon).png" ]'
+check "the release is this version: $(grep -o "<release [^>]*>" "$metainfo")" \
+  'grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo"'
 check "the unpacked hack runs: $("$unpacked/usr/libexec/xscreensaver/curveshow" --version 2>&1)" \
   '[ "$("$unpacked/usr/libexec/xscreensaver/curveshow" --version)" = "curveshow $version" ]'
 # Built with Debian's compiler flags, it draws the same show to the bit (the

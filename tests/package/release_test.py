@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The release's quick checks (scripts/release --check is the heavy one):
 the release workflow parses, runs on a version tag in Debian 12, and builds
-only through the project's own scripts, each of which exists; and
+only through the project's own scripts, each of which exists;
 scripts/release refuses a tree with uncommitted changes in one line,
-building nothing. Usage: release_test.py SOURCE_DIR"""
+building nothing; and a release interrupted or failed half-way says so and
+leaves the last release in dist/. Usage: release_test.py SOURCE_DIR"""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 import yaml
 
@@ -42,8 +45,9 @@ for step in steps:
 
 # What the steps hand on is what scripts/release makes.
 release_script = open(os.path.join(source, "scripts/release"), encoding="utf-8").read()
-uploads = [step["with"].get("files") or step["with"].get("path") for step in steps if "with" in step]
-check(uploads == ["dist/*", "build-web/site/"], f"the release gets dist/*, Pages build-web/site/: {uploads}")
+uploads = [(step["with"].get("files") or step["with"].get("path")).split() for step in steps if "with" in step]
+check(uploads == [["dist/*", "dist/winget/*"], ["build-web/site/"]],
+      f"the release gets dist/'s files and its winget manifests, Pages build-web/site/: {uploads}")
 check("dist/" in release_script and "build-web/site" in release_script, "scripts/release fills both")
 
 # A tree with changes not committed is refused before anything is built.
@@ -59,5 +63,39 @@ for change, what in [("new.txt", "an untracked file"), ("README.md", "a changed 
           f"{what}: status {run.returncode}, stderr {lines}")
     check(not os.path.exists(os.path.join(clone, "dist")), f"{what}: nothing made")
 shutil.rmtree(scratch)
+
+# A release stopped half-way (Ctrl-C while a package builds, here one that
+# never ends) says so and leaves the last release in dist/ as it was; so does
+# one whose build fails.
+for how, stub, signal_it, status, says in [
+        ("interrupted", "sleep 60", True, 130, "interrupted while building the amd64 package; dist/ is as it was"),
+        ("failed", "exit 1", False, 1, "building the amd64 package failed; dist/ is as it was")]:
+    scratch = tempfile.mkdtemp()
+    clone = os.path.join(scratch, "curveshow")
+    subprocess.run(["git", "clone", "-q", "--no-hardlinks", source, clone], check=True)
+    with open(os.path.join(clone, "scripts/package"), "w") as f:
+        f.write(f"#!/bin/sh\n{stub}\n")
+    git = ["git", "-C", clone, "-c", "user.name=test", "-c", "user.email=test@example.org"]
+    subprocess.run(git + ["commit", "-q", "-am", "a package build that never ends or fails"], check=True)
+    os.makedirs(os.path.join(clone, "dist"))
+    with open(os.path.join(clone, "dist", "SHA256SUMS"), "w") as f:
+        f.write("the last release\n")
+    release = subprocess.Popen([os.path.join(clone, "scripts/release")], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True, cwd=scratch, start_new_session=True)
+    if signal_it:
+        time.sleep(3)
+        os.killpg(release.pid, signal.SIGINT)  # as Ctrl-C reaches the terminal's whole job
+    try:
+        _, stderr = release.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        os.killpg(release.pid, signal.SIGKILL)
+        _, stderr = release.communicate()
+    kept = open(os.path.join(clone, "dist", "SHA256SUMS")).read() if os.path.exists(os.path.join(clone, "dist", "SHA256SUMS")) else None
+    last = stderr.strip().splitlines()[-1:] or [""]
+    check(release.returncode == status and says in last[0], f"{how}: status {release.returncode}, last line {last}")
+    check(kept == "the last release\n" and os.listdir(os.path.join(clone, "dist")) == ["SHA256SUMS"] and
+          not os.path.exists(os.path.join(clone, "dist.new")), f"{how}: dist/ holds {kept!r}; dist.new left: "
+          f"{os.path.exists(os.path.join(clone, 'dist.new'))}")
+    shutil.rmtree(scratch)
 
 report()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/window_plan.h"
+#include "support/builds.h"
 
 namespace curveshow {
 namespace {
@@ -137,6 +138,12 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--window-id", "4294967296"}, "malformed window id '4294967296'"},
       {{"--window-id", "0"}, "malformed window id '0'"},
       {{"/p", "0x10000000050d"}, "malformed window handle '0x10000000050d'", kBuildWindows},
+      // what another build has is refused alike, before anything starts
+      {{"--root"}, "--root is not available in this build", kBuildWindows},
+      {{"-window-id", "7"}, "--window-id is not available in this build", kBuildWindows},
+      {{"--headless", "--record", "show.mp4"}, "--record is not available in this build", kBuildWindows},
+      {{"--window"}, "--window is not available in this build", kBuildLinuxHeadless},
+      {{"--headless", "--png", "a.png"}, "--png is not available in this build", Build(0)},
       {{"--window", "800by600"}, "malformed size '800by600' for --window"},
       {{"-window="}, "option '-window' needs a value"},
       {{"--geometry", "800x600+10"}, "malformed geometry '800x600+10'"},

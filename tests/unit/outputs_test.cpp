@@ -270,6 +270,21 @@ TEST_F(ProgressBarTest, TimeLeftIsSmoothed) {
   EXPECT_LT(biggest_leap, 4.0);
 }
 
+// A short recording spends its first second starting ffmpeg: the first
+// figure shown is near the truth, not the minutes that pace would say.
+TEST_F(ProgressBarTest, TimeLeftLeavesOutTheStartUp) {
+  constexpr std::int64_t kTotal = 30000;  // 1000 a second once started
+  ProgressBar bar(out_, kTotal, "frame", 1, 20, start_);
+  bar.Update(1, 40, At(start_, 1.04));
+  EXPECT_NE(bar.line().find("? left"), std::string::npos) << bar.line();
+  for (double t = 1.24; bar.seconds_left() < 0; t += 0.2) {
+    ASSERT_LT(t, 4) << "no figure after three seconds";
+    bar.Update(1, std::llround((t - 1) * 1000), At(start_, t));
+  }
+  const double truth = 30.0 - (3.04 - 1);
+  EXPECT_NEAR(bar.seconds_left(), truth, 2) << bar.line();
+}
+
 TEST(StepCounter, CountsEveryStepOfTheShow) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);

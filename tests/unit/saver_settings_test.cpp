@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/window_plan.h"
+#include "support/builds.h"
 
 namespace curveshow {
 namespace {
@@ -79,6 +80,7 @@ TEST(SaverSettings, TheScreensaverPlaysForeverOnTheStoredMonitors) {
     StoredSaverValues stored;  // read by /s and /p only
     ShowMode mode;
     Monitors monitors;
+    Build build = kBuildWindows;
   };
   const Case cases[] = {
       {{}, {"max", "span", 30}, ShowMode::kOnce, Monitors::kOne},
@@ -89,10 +91,10 @@ TEST(SaverSettings, TheScreensaverPlaysForeverOnTheStoredMonitors) {
       {{"/s"}, {std::nullopt, "primary", std::nullopt}, ShowMode::kForever, Monitors::kPrimary},
       {{"/p", "1234"}, {}, ShowMode::kForever, Monitors::kEach},
       {{"--loop"}, {}, ShowMode::kForever, Monitors::kOne},
-      {{"--root"}, {}, ShowMode::kForever, Monitors::kOne},
+      {{"--root"}, {}, ShowMode::kForever, Monitors::kOne, kBuildLinux},
   };
   for (const Case& c : cases) {
-    auto parsed = ParseOptions(c.args, kBuildWindows);
+    auto parsed = ParseOptions(c.args, c.build);
     ASSERT_TRUE(std::holds_alternative<Options>(parsed));
     Options options = std::get<Options>(parsed);
     if (options.saver != Options::Saver::kNone) ApplySaverValues(c.stored, &options);

@@ -244,7 +244,7 @@ for (const [query, words] of [
   await page.goto(`file://${path.resolve(site, 'index.html')}?autoplay`);
   check(await WaitState(page, ['error'], 10000), `from a file: ${await State(page)}`);
   const message = await page.evaluate(() => document.getElementById('message').textContent);
-  check(/^the page cannot load its show from a file: serve .*scripts\/serve-web/.test(message) && !message.includes('\n'),
+  check(/^the page cannot load its show from a file: serve .*python3 -m http\.server --bind 127\.0\.0\.1/.test(message) && !message.includes('\n'),
     `from a file: says "${message}"`);
   await page.close();
 }
@@ -254,7 +254,7 @@ for (const [query, words] of [
   await page.goto(`${site_url}?autoplay`);
   check(await WaitState(page, ['error'], 10000), `no module: ${await State(page)}`);
   const message = await page.evaluate(() => document.getElementById('message').textContent);
-  check(/^the page's show did not load \(.*\): serve .*scripts\/serve-web/.test(message) && !message.includes('\n'),
+  check(/^the page's show did not load \(.*\): serve .*python3 -m http\.server --bind 127\.0\.0\.1/.test(message) && !message.includes('\n'),
     `no module: says "${message}"`);
   await page.close();
 }

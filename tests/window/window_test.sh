@@ -3,7 +3,7 @@
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
 # Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, monitors,
-# daemon, noshm, faults, power, environment.
+# daemon, noshm, faults, power, environment, geometry.
 set -u
 group=$1
 prog=$2
@@ -442,6 +442,53 @@ power)
   [ "$after" -gt $((before * 2)) ] && pass || fail "uncovered, the picture caught up: $before red pixels before, $after after"
   xdotool click 1
   ended "a click after being covered" 0
+  ;;
+
+geometry)
+  # X11's geometry: +X+Y places the window's top-left corner, -X and -Y its
+  # right and bottom edges that far from the screen's; without a window
+  # manager, the window's own edges.
+  rows=(
+    "-geometry 320x240-0-0|320x240+704+528"
+    "--geometry 320x240+0-0|320x240+0+528"
+    "--geometry=300x200-10+20|300x200+714+20"
+    "-geometry =200x100+30-40|200x100+30+628"
+    "--geometry 320x240+50+60|320x240+50+60"
+  )
+  # placed ARGS... : starts the show; got is its window's size and place,
+  # WxH+X+Y, once it shows
+  placed() {
+    "$prog" "$@" >"$work/out" 2>"$work/err" &
+    show=$!
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+    sleep 0.3
+    got=
+    [ -n "$window" ] && got=$(xwininfo -id "$window" |
+      awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w "x" h "+" x "+" y}')
+  }
+  for row in "${rows[@]}"; do
+    IFS='|' read -r args want <<<"$row"
+    # shellcheck disable=SC2086
+    placed $args
+    [ "$got" = "$want" ] && pass || fail "$args: the window is at '$got', want $want; stderr: $(head -c 300 "$work/err")"
+    kill -TERM "$show" 2>/dev/null
+    ended "$args, ended by SIGTERM" 0
+  done
+
+  # Under a window manager the frame counts: -0-0 puts the frame's corner
+  # at the screen's, and the whole window stays on the screen.
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  placed --geometry 800x600-0-0
+  # left, right, top, bottom
+  read -r _ right _ bottom <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  want=800x600+$((1024 - 800 - ${right:-0}))+$((768 - 600 - ${bottom:-0}))
+  [ "$got" = "$want" ] && pass ||
+    fail "under a window manager, --geometry 800x600-0-0 is at '$got', want $want (frame's right ${right:-?}, bottom ${bottom:-?})"
+  kill -TERM "$show" 2>/dev/null
+  ended "the placed window under a window manager, ended by SIGTERM" 0
+  kill "$wm" 2>/dev/null
   ;;
 
 *)

@@ -14,9 +14,7 @@ namespace {
 std::string OutputOptions(Build build) {
   std::vector<std::string_view> names;
   for (std::string_view name : {"--png", "--log", "--record", "--contact-sheet"}) {
-    for (const OptionSpec& row : OptionTable()) {
-      if (row.name == name && (row.builds & build)) names.push_back(name);
-    }
+    if (Offers(build, name)) names.push_back(name);
   }
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -234,4 +234,11 @@ constexpr OptionSpec kOptions[] = {
 
 std::span<const OptionSpec> OptionTable() { return kOptions; }
 
+bool Offers(Build build, std::string_view name) {
+  for (const OptionSpec& row : kOptions) {
+    if (row.name == name && (row.builds & build)) return true;
+  }
+  return false;
+}
+
 }  // namespace curveshow

@@ -57,17 +57,13 @@ struct Options {
 
 // What a build can do, as a set: each option names what a build needs to
 // offer it, and --help and the manual list only what this build offers.
+// Which of them a build has follows from its picks (cmake/build_config.cmake).
 enum Build : unsigned {
   kCanPlayInAWindow = 1,       // a desktop window of its own, full screen or placed and sized as asked
   kCanDrawIntoXWindows = 2,    // X11: an XScreenSaver hack, X11's geometry
   kCanRecordVideo = 4,         // videos through ffmpeg
   kIsAWindowsScreensaver = 8,  // started by Windows as NAME.scr /s, /p HWND...
   kCanWritePictures = 16,      // PNG files
-  // The builds there are.
-  kBuildLinux = kCanPlayInAWindow | kCanDrawIntoXWindows | kCanRecordVideo | kCanWritePictures,
-  kBuildLinuxHeadless = kCanRecordVideo | kCanWritePictures,
-  kBuildWindows = kCanPlayInAWindow | kIsAWindowsScreensaver | kCanWritePictures,
-  kBuildWeb = 0,  // WebAssembly: the show in a web page (its picture is its canvas), headless logs in Node
 };
 extern const Build kThisBuild;
 
@@ -114,6 +110,8 @@ struct OptionSpec {
 
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> OptionTable();
+// Whether that build offers the option: some row of that name is its.
+bool Offers(Build build, std::string_view name);
 
 // Parses the arguments after the program name, as a build that can do
 // that reads them (Windows' screensaver arguments only where it is one).

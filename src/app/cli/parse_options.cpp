@@ -53,6 +53,9 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     }
     const OptionSpec* row = FindOption(spelled);
     if (!row) return NoSuchOption(args[i], build);
+    // What another build has (X11's --root, ffmpeg's --record) is named
+    // and refused alike, before anything starts.
+    if (!Offers(build, row->name)) return UsageError{std::string(row->name) + " is not available in this build"};
 
     std::string_view value;
     switch (row->takes) {

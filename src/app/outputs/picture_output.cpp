@@ -1,6 +1,6 @@
 #include "app/outputs/picture_output.h"
 
-#include "render/png.h"
+#include "platform/png.h"
 
 namespace curveshow {
 

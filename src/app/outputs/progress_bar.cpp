@@ -12,6 +12,8 @@ namespace {
 // Nothing is shown before this, so runs that end sooner stay silent.
 constexpr std::chrono::seconds kQuiet{1};
 constexpr std::chrono::milliseconds kRedraw{200};
+// How long a pace is measured before it is believed: work comes in bursts.
+constexpr double kPaceSeconds = 2;
 
 }  // namespace
 
@@ -45,14 +47,25 @@ void ProgressBar::Update(int scene, std::int64_t done, Clock::time_point now, in
   const double share = std::clamp(static_cast<double>(done) / static_cast<double>(total_), 0.0, 1.0);
   const int filled = static_cast<int>(share * kBarWidth);
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  // The average pace so far says how long the rest takes; the first frames
-  // and steps are cheap ones, so the figure shown runs down with the clock
-  // and moves only a quarter of the way to each new estimate.
-  if (done > 0) {
-    const double estimate = elapsed * (1 - share) / share;
-    left_ = left_ < 0 ? estimate : std::max(left_ - since_last, 0.0) * 0.75 + estimate * 0.25;
-    if (done >= total_) left_ = 0;
+  // The pace since the first line says how long the rest takes: the time
+  // before it is mostly starting up, which would make a short run's first
+  // figure minutes long. Until that pace is known, the pace from the start
+  // once a tenth is done, else "?". The first frames and steps are cheap
+  // ones, so the figure shown runs down with the clock and moves only a
+  // quarter of the way to each new estimate.
+  if (!drawn_) {
+    first_time_ = now;
+    first_done_ = done;
   }
+  const double paced = std::chrono::duration<double>(now - first_time_).count();
+  double estimate = -1;
+  if (paced >= kPaceSeconds && done > first_done_) {
+    estimate = paced * static_cast<double>(total_ - done) / static_cast<double>(done - first_done_);
+  } else if (share >= 0.1) {
+    estimate = elapsed * (1 - share) / share;
+  }
+  if (estimate >= 0) left_ = left_ < 0 ? estimate : std::max(left_ - since_last, 0.0) * 0.75 + estimate * 0.25;
+  if (done >= total_) left_ = 0;
   // The scene as the user counts it: of the whole show, or of the range asked
   // for.
   char where[48];

@@ -57,6 +57,10 @@ class ProgressBar {
   Clock::time_point start_;
   Clock::time_point last_draw_{};
   double left_ = -1;  // the time left last shown; below 0 before any estimate
+  // The first line's time and count: the pace is measured from there, past
+  // the start-up (ffmpeg starting, the first pictures' memory).
+  Clock::time_point first_time_{};
+  std::int64_t first_done_ = 0;
   std::string line_;
   bool drawn_ = false;
 };

@@ -59,8 +59,11 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
 
   // The module, or null once the page has said why there is none: a browser
   // loads it only from a web server, never from a file.
-  const kServeIt = 'serve the page\'s folder with scripts/serve-web (or any static file server) and open the ' +
-    'address it prints';
+  // Said to whoever has only the page's files (the release's zip, a copy):
+  // a one-line server any Python has, on this machine only.
+  const kServeIt = 'serve this page\'s folder with a static file server, such as ' +
+    '"python3 -m http.server --bind 127.0.0.1 8000" run in it, and open http://127.0.0.1:8000/ (README.txt beside ' +
+    'the page says more)';
   async function LoadModule() {
     if (location.protocol === 'file:') {
       Say(`the page cannot load its show from a file: ${kServeIt}`);

@@ -140,6 +140,7 @@ void X11Backend::Show() {
     dpms_ = own_ && DPMSQueryExtension(own_.get(), &event_base, &error_base) && DPMSCapable(own_.get());
   }
   if (OwnsWindow()) {
+    KeepPlacedCorner();
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     SDL_StartTextInput();

@@ -65,6 +65,7 @@ class X11Backend final : public WindowBackend {
   bool WallpaperCovered();
   // x11_window.cpp
   bool MakeWindow(const WindowSettings& settings, std::string* error);
+  void KeepPlacedCorner();
   bool AdoptForeignWindow(std::uint64_t id, std::string* error);
   void WatchWindow();
   std::vector<Rect> DesktopMonitors() const;

@@ -2,6 +2,7 @@
 // ordinary and placed by X11's geometry; or someone else's window adopted
 // (a screensaver daemon's, the root window); and the monitors on it.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -47,6 +48,21 @@ bool X11Backend::MakeWindow(const WindowSettings& settings, std::string* error) 
     return false;
   }
   return true;
+}
+
+// A window placed from the right or the bottom has its frame's corner at
+// that distance from the desktop's, as X11 programs do: the window manager
+// is told which corner the position names (the window's gravity), or it
+// would put the frame's top-left there and push the window off the edge.
+void X11Backend::KeepPlacedCorner() {
+  const auto& at = target_.place;
+  if (!at || !sdl_ || !(at->from_right || at->from_bottom)) return;
+  XSizeHints hints{};
+  long supplied = 0;
+  XGetWMNormalHints(sdl_, x_window_, &hints, &supplied);
+  hints.flags |= PWinGravity | USPosition;
+  hints.win_gravity = !at->from_bottom ? NorthEastGravity : at->from_right ? SouthEastGravity : SouthWestGravity;
+  XSetWMNormalHints(sdl_, x_window_, &hints);
 }
 
 // Draws into a window someone else made: a screensaver daemon's, or the

@@ -2,6 +2,8 @@
 // own PNG encoder, so the program carries no PNG library of its own. The
 // picture is encoded into memory and then written to the caller's file,
 // which keeps the file's complete-or-absent handling with the caller.
+#include "platform/png.h"
+
 #include <windows.h>
 
 #include <objbase.h>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "render/png.h"
 #include "render/rgb_rows.h"
 
 namespace curveshow {

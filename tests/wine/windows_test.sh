@@ -581,8 +581,24 @@ if [ -f "$setup" ]; then
   value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v {print $3}'; }
   wine reg add "$desktop_key" /v SCRNSAVE.EXE /t REG_SZ /d 'C:\windows\system32\other.scr' /f >/dev/null
   wine reg add "$desktop_key" /v ScreenSaveActive /t REG_SZ /d 0 /f >/dev/null
-  wine "$setup" /S
+  # quietly COMMAND... : runs it, counting the top-level windows shown on
+  # the screen meanwhile into $work/shown (a silent setup shows none)
+  quietly() {
+    local watcher
+    : >"$work/seen"
+    while :; do xdotool search --onlyvisible --maxdepth 1 --name '' >>"$work/seen" 2>/dev/null; sleep 0.05; done &
+    watcher=$!
+    "$@"
+    local status=$?
+    kill "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    sort -u "$work/seen" >"$work/shown"
+    return $status
+  }
+  temp_before=$(cd "$WINEPREFIX/drive_c" && find users/*/Temp windows/temp 2>/dev/null | sort)
+  quietly wine "$setup" /S
   status=$?
+  check "setup /S shows no window: $(wc -l <"$work/shown") shown" '[ ! -s "$work/shown" ]'
   system32=$WINEPREFIX/drive_c/windows/system32
   programs="$WINEPREFIX/drive_c/Program Files/curveshow"
   check "setup /S: status $status; $(ls "$programs" 2>&1 | tr '\n' ' ')" \
@@ -601,9 +617,13 @@ if [ -f "$setup" ]; then
     '[ "$form" = "popup tool topmost 0 0 1024 768 1024x768" ] && [ "$(pixel 768 384)" = "255,0,0" ]'
   xdotool click 1
   ended "the installed .scr, /s: a click"
-  wine 'C:\Program Files\curveshow\uninstall.exe' /S
   # The uninstaller runs from a copy of itself, and returns at once.
-  for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done
+  waited_out() { wine 'C:\Program Files\curveshow\uninstall.exe' /S; for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done; }
+  quietly waited_out
+  check "uninstall /S shows no window: $(wc -l <"$work/shown") shown" '[ ! -s "$work/shown" ]'
+  temp_now=$(cd "$WINEPREFIX/drive_c" && find users/*/Temp windows/temp 2>/dev/null | sort)
+  check "setup and uninstall leave nothing in the temporary folders: $(comm -13 <(echo "$temp_before") <(echo "$temp_now") | tr '\n' ' ')" \
+    '[ -z "$(comm -13 <(echo "$temp_before") <(echo "$temp_now"))" ]'
   check "uninstall /S: the files are gone: $(ls "$programs" "$system32/curveshow.scr" 2>/dev/null | tr '\n' ' ')" \
     '[ ! -e "$programs" ] && [ ! -e "$system32/curveshow.scr" ]'
   check "uninstall /S: the keys are gone" \

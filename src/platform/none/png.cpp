@@ -1,5 +1,5 @@
-// The web build has no PNG encoder: the page's picture is its canvas.
-#include "render/png.h"
+// A build with no PNG encoder: the web page's picture is its canvas.
+#include "platform/png.h"
 
 namespace curveshow {
 

@@ -1,4 +1,4 @@
-#include "render/png.h"
+#include "platform/png.h"
 
 #include <png.h>
 
