@@ -54,6 +54,9 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
   // A looping full-screen show is a screensaver an idle daemon started: above
   // everything, where the window system can put it there.
   if (own_window && options.loop && s.full_screen) s.layer = Layer::kAboveAll;
+  // A wallpaper runs all day, on laptops too; a screensaver has its daemon
+  // and the display's sleep to govern it, and a show its user.
+  s.on_battery = options.on_battery.value_or(options.wallpaper ? OnBattery::kPause : OnBattery::kPlay);
   // Only the show the user started keeps the display awake.
   s.keep_display_awake = plan.mode == ShowMode::kOnce && own_window && !s.screensaver;
   return plan;

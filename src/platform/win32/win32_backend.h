@@ -45,13 +45,12 @@ class Win32Backend final : public WindowBackend {
   double RefreshRate() const override;
   // A preview's parent keeps its input and pointer.
   bool OwnsWindow() const override { return target_.kind == DrawTarget::Kind::kNewWindow; }
-  void Run(FrameSource& source) override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
   // win32_backend.cpp
-  void WaitUntil(Clock::time_point at, bool on_events);
+  void WaitUntil(Clock::time_point at, bool on_events) override;
   bool ArmTimer(Clock::duration ahead);
   void OpenTimer();
   // win32_window.cpp

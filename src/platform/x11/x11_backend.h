@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/power_watch.h"
 #include "platform/window_system.h"
 #include "platform/x11/shared_image.h"
 
@@ -50,7 +51,7 @@ class X11Backend final : public WindowBackend {
   void Present(std::span<const Rect> areas) override;
   void PollEvents(std::vector<WindowEvent>* events) override;
   double RefreshRate() const override;
-  void Run(FrameSource& source) override;
+  bool PowerNews() const override { return power_ && power_->fd() >= 0; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -60,7 +61,7 @@ class X11Backend final : public WindowBackend {
 
   // x11_backend.cpp
   bool Connect(std::string* error);
-  void SleepUntil(Clock::time_point at, bool on_events);
+  void WaitUntil(Clock::time_point at, bool on_events) override;
   bool DisplayOff();
   bool WallpaperCovered();
   // x11_window.cpp
@@ -116,6 +117,10 @@ class X11Backend final : public WindowBackend {
   Clock::time_point dpms_asked_{};
   bool covered_ = false;  // a wallpaper's root hidden by windows
   Clock::time_point covered_asked_{};
+
+  // The power supply, watched unless the show plays on battery as on mains.
+  std::unique_ptr<PowerWatch> power_;
+  bool power_news_ = false;  // its descriptor had something to read
 
   // news_: SDL's connection had something to read since SDL last looked.
   bool news_ = false;

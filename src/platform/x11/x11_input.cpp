@@ -48,6 +48,10 @@ void X11Backend::PollEvents(std::vector<WindowEvent>* events) {
     while (SDL_PollEvent(&e)) Translate(e, events);
   }
   if (MonitorsChanged()) DisplayChanged(events);
+  if (power_) {
+    power_news_ = false;
+    power_->Poll(events);
+  }
   // A window destroyed under us: a daemon ending its hack does that, a
   // moment after its SIGTERM.
   if (window_destroyed_ || XWindowGone()) events->push_back({Kind::kClose});
