@@ -28,7 +28,6 @@ struct PaceStats {
 
 // Why the show stands still (or, covered, some of its panes do).
 enum class PauseReason { kBattery, kPowerSaver, kCovered };
-inline constexpr const char* kPauseReasonNames[] = {"battery", "power_saver", "covered"};
 
 // The pauses: each begins with a reason and lasts until the reason changes
 // or there is none.

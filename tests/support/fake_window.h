@@ -47,6 +47,7 @@ class FakeBackend final : public WindowBackend {
     present_times.push_back(Elapsed());
     last_area = areas.back();
     black_after_last_present = true;
+    for (const Rect& area : areas) presented.push_back({Elapsed(), area});
     for (const Rect& area : areas)
       for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
@@ -94,6 +95,11 @@ class FakeBackend final : public WindowBackend {
   std::vector<bool> pointer_calls;
   int presents = 0;
   std::vector<double> present_times;
+  struct Presented {
+    double time;
+    Rect area;
+  };
+  std::vector<Presented> presented;
   std::vector<double> poll_times;
   int polls = 0;
   Rect last_area;

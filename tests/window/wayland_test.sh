@@ -313,7 +313,7 @@ hidden)
   for _ in $(seq 20); do running || break; sleep 0.05; done
   running && fail "still running a second after SIGTERM while hidden"
   ended "SIGTERM while hidden" 0
-  grep -q -E '^stats: steps=[0-9]+ .* hidden_s=[0-9.]+$' "$work/err" && [ "$(wc -l <"$work/err")" -eq 1 ] && pass ||
+  grep -q -E '^stats: steps=[0-9]+ .* hidden_s=[0-9.]+ pauses=[0-9]+ paused_battery_s=[0-9.]+ paused_power_saver_s=[0-9.]+ paused_covered_s=[0-9.]+$' "$work/err" && [ "$(wc -l <"$work/err")" -eq 1 ] && pass ||
     fail "SIGTERM while hidden: the stats line alone: $(cat "$work/err")"
   [ "$(sed -n 2p "$out/hidden.log")" = "scene 1" ] && pass || fail "SIGTERM while hidden: the log kept"
   ;;

@@ -109,7 +109,7 @@ lifecycle)
   status=$?
   [ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr '\n' ' ')" = "clear end " ] && pass ||
     fail "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')"
-  grep -q -E '^stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
+  grep -q -E '^stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+ pauses=0 paused_battery_s=0.0 paused_power_saver_s=0.0 paused_covered_s=0.0$' "$work/err" &&
     pass || fail "--stats line: $(cat "$work/err")"
 
   # Asked for far more steps a second than any machine runs, the show keeps
