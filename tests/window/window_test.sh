@@ -404,14 +404,33 @@ power)
   xset s 2 2
   [ "$(saver_after_idle)" = on ] && pass || fail "the server's saver comes on by itself"
   make_window 200 150
-  unset DBUS_SESSION_BUS_ADDRESS
+  # No session bus here, as in the window managers' sessions a wallpaper
+  # plays in: the program starts none (a bus launched for this display
+  # inherits its DISPLAY), and leaves nothing behind.
+  unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+  buses_here() {
+    local pid
+    for pid in $(pgrep -x 'dbus-launch|dbus-daemon'); do
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x "DISPLAY=$DISPLAY" && echo "$pid"
+    done
+  }
   "$prog" --window-id "$id" >"$work/out" 2>"$work/err" &
   show=$!
   [ "$(saver_after_idle)" = on ] && pass || fail "a hack leaves the server's saver alone"
-  pgrep -f 'dbus-launch|dbus-daemon' >/dev/null && fail "a hack started a session bus" || pass
   kill -TERM "$show"
   ended "the hack" 0
   kill "$maker"
+  for args in "--window 320x200" "--wallpaper"; do
+    # shellcheck disable=SC2086
+    "$prog" $args >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 1
+    kill -TERM "$show"
+    ended "$args" 0
+    left=$(buses_here)
+    [ -z "$left" ] && pass || fail "$args left a session bus behind: $(ps -o args= -p "$(echo $left | tr ' ' ',')")"
+    [ -n "$left" ] && kill $left
+  done
   start --window 200x150
   [ "$(saver_after_idle)" = off ] && pass || fail "the plain show keeps the saver off"
   kill -TERM "$show"
