@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,15 +213,24 @@ bool X11Backend::DisplayOff() {
   return display_off_;
 }
 
-// Whether windows hide the whole of a wallpaper's root window (X tells of
-// no window covered by its children). Asked at most once a second.
-bool X11Backend::WallpaperCovered() {
-  if (target_.kind != DrawTarget::Kind::kWallpaper || !own_) return false;
+// Which of the root window's monitors windows hide, for a wallpaper or a
+// show drawn into the root (X tells of no window covered by its children).
+// Asked at most once a second.
+bool X11Backend::RootCovered(std::vector<WindowEvent>* events) {
+  if (!own_ || x_window_ != DefaultRootWindow(own_.get())) return false;
   const auto now = Clock::now();
-  if (now - covered_asked_ < std::chrono::seconds(1)) return covered_;
-  covered_asked_ = now;
-  covered_ = RootCovered(own_.get(), DesktopMonitors());
-  return covered_;
+  if (now - covered_asked_ >= std::chrono::seconds(1)) {
+    covered_asked_ = now;
+    std::vector<bool> covered = CoveredMonitors(own_.get(), DesktopMonitors());
+    covered_.resize(covered.size(), false);
+    for (std::size_t i = 0; i < covered.size(); ++i) {
+      if (covered[i] == covered_[i]) continue;
+      const auto kind = covered[i] ? WindowEvent::Kind::kMonitorCovered : WindowEvent::Kind::kMonitorShown;
+      events->push_back({.kind = kind, .monitor = static_cast<int>(i)});
+    }
+    covered_ = std::move(covered);
+  }
+  return !covered_.empty() && std::all_of(covered_.begin(), covered_.end(), [](bool c) { return c; });
 }
 
 // X11 has no preview children to make: a parent is drawn into as it is;

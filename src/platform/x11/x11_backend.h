@@ -63,7 +63,9 @@ class X11Backend final : public WindowBackend {
   bool Connect(std::string* error);
   void WaitUntil(Clock::time_point at, bool on_events) override;
   bool DisplayOff();
-  bool WallpaperCovered();
+  // Tells of the root's monitors that windows cover or no longer cover;
+  // true while they cover every one.
+  bool RootCovered(std::vector<WindowEvent>* events);
   // x11_window.cpp
   bool MakeWindow(const WindowSettings& settings, std::string* error);
   bool AdoptForeignWindow(std::uint64_t id, std::string* error);
@@ -115,7 +117,7 @@ class X11Backend final : public WindowBackend {
   bool dpms_ = false;  // the server can say whether the display is powered down
   bool display_off_ = false;
   Clock::time_point dpms_asked_{};
-  bool covered_ = false;  // a wallpaper's root hidden by windows
+  std::vector<bool> covered_;  // the root's monitors hidden by windows
   Clock::time_point covered_asked_{};
 
   // The power supply, watched unless the show plays on battery as on mains.
