@@ -3,7 +3,7 @@
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
 # Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, monitors,
-# daemon, noshm, faults, power, environment.
+# daemon, noshm, faults, power, environment, covered.
 set -u
 group=$1
 prog=$2
@@ -19,10 +19,13 @@ case "$group" in
   monitors) start_xvfb -screen 0 1600x1200x24 ;;
   daemon) start_xvfb -ac -screen 0 800x600x24 ;;
   noshm) start_xvfb -extension MIT-SHM -screen 0 1024x768x24 ;;
+  # one screen, two monitors side by side
+  covered) start_xorg_dummy 1280 480 ;;
   *) start_xvfb -screen 0 1024x768x24 ;;
 esac
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  [ -n "${tracer:-}" ] && kill "$tracer" 2>/dev/null
   kill "$xvfb" 2>/dev/null
 }
 
@@ -461,6 +464,52 @@ power)
   [ "$after" -gt $((before * 2)) ] && pass || fail "uncovered, the picture caught up: $before red pixels before, $after after"
   xdotool click 1
   ended "a click after being covered" 0
+  ;;
+
+covered)
+  # The wallpaper on two monitors of one screen: a window covering the
+  # first stops the drawing there, while the second plays on; uncovered,
+  # the first draws again. The images sent are counted per monitor (xtrace
+  # between the program and the server).
+  output=$(xrandr --listmonitors | awk 'NR == 2 {print $NF}')
+  xrandr --delmonitor "$output" >/dev/null
+  xrandr --setmonitor left 640/169x480/127+0+0 "$output" >/dev/null
+  xrandr --setmonitor right 640/169x480/127+640+0 none >/dev/null
+  xtrace -n -d "$DISPLAY" -D :"$(( $(head -n 1 "$work/display") + 50 ))" -o "$work/trace" -- \
+    "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+  tracer=$!
+  sleep 1.5
+  show=$(pgrep -P "$tracer" -x curveshow)
+  # images sent to each monitor between two line counts of the trace
+  images() {
+    sed -n "$1,$2p" "$work/trace" | grep -o 'PutImage .* dst-x=[0-9]*' | grep -o 'dst-x=[0-9]*$' | cut -d= -f2 |
+      awk '{ if ($1 < 640) l++; else r++ } END { print l + 0, r + 0 }'
+  }
+  lines() { wc -l <"$work/trace"; }
+  make_window 640 480
+  sleep 1.5
+  from=$(lines)
+  sleep 2
+  read -r left right <<<"$(images "$from" "$(lines)")"
+  echo "covered: $left images on the first monitor, $right on the second"
+  [ "$left" -eq 0 ] && pass || fail "the covered monitor still drew: $left images"
+  [ "$right" -ge 20 ] && pass || fail "the other monitor played on: $right images"
+  kill "$maker"
+  sleep 1.5
+  from=$(lines)
+  sleep 1
+  read -r left right <<<"$(images "$from" "$(lines)")"
+  [ "$left" -ge 10 ] && pass || fail "uncovered, the first monitor draws again: $left images"
+  kill -TERM "$show"
+  for _ in $(seq 100); do kill -0 "$show" 2>/dev/null || break; sleep 0.05; done
+  wait "$tracer"
+  status=$?
+  show=
+  tracer=
+  [ "$status" -eq 0 ] && pass || fail "SIGTERM: exit status $status; stderr: $(cat "$work/err")"
+  covered=$(grep -o 'paused_covered_s=[0-9.]*' "$work/err" | cut -d= -f2)
+  awk -v c="${covered:-0}" 'BEGIN { exit !(c >= 2.5 && c <= 5) }' && pass ||
+    fail "--stats tells the time covered: $(grep '^stats:' "$work/err")"
   ;;
 
 *)
