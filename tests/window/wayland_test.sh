@@ -414,7 +414,8 @@ wallpaper)
   shot -o HEADLESS-2
   [ "$(pixel 600 300)" = "255,0,0" ] && pass || fail "an output that came gets its show: $(pixel 600 300)"
 
-  # SIGTERM ends it at once, with 0; it played on in time while covered
+  # SIGTERM ends it at once, with 0; covered, it stood still, and went on
+  # from where it stopped
   kill -TERM "$paper"
   for _ in $(seq 20); do alive "$paper" || break; sleep 0.05; done
   alive "$paper" && fail "the wallpaper still runs a second after SIGTERM"
@@ -425,9 +426,12 @@ wallpaper)
   stats=$(grep '^stats:' "$work/paper.err")
   steps=$(grep -o 'steps=[0-9]*' <<<"$stats" | cut -d= -f2)
   hidden=$(grep -o 'hidden_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
-  # 12,500 steps a second at a quarter of the pace; a second for the start
-  awk -v s="${steps:-0}" -v h="${hidden:-0}" -v t="$took" 'BEGIN { exit !(h >= 1.5 && s >= 0.8 * 12500 * (t / 1000 - 1)) }' &&
-    pass || fail "hidden for a while, and the steps of ${took} ms: $stats"
+  still=$(grep -o 'paused_covered_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
+  # 12,500 steps a second at a quarter of the pace, while not covered; a
+  # second for the start
+  awk -v s="${steps:-0}" -v h="${hidden:-0}" -v c="${still:-0}" -v t="$took" \
+    'BEGIN { p = t / 1000 - 1 - c; exit !(h >= 1.5 && c >= 1.5 && s >= 0.8 * 12500 * p && s <= 12500 * (p + 1.5)) }' &&
+    pass || fail "covered for a while, and the steps of ${took} ms less that: $stats"
   ! grep -q create_inhibitor "$work/paper.err" && pass || fail "the wallpaper keeps the display awake"
   [ "$(first_red "$out/paper.log")" = "768 384" ] && pass ||
     fail "the scale-2 output's show drawn at 1024x768 pixels: $(sed -n 1,3p "$out/paper.log")"

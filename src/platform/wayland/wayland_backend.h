@@ -155,6 +155,7 @@ class WaylandBackend final : public WindowBackend {
   int GuessScale(const Window& w) const;
   void ApplySizes(bool report);
   void NoteHidden();
+  void NoteCovered();
   void FrameDone(Window& w);
   void Configured(Window& w, std::uint32_t serial);
   void LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
@@ -224,6 +225,7 @@ class WaylandBackend final : public WindowBackend {
   bool layered_ = false;  // layer surfaces, one on every output
   bool shown_ = false;
   bool hidden_ = false;
+  std::vector<bool> told_covered_;  // by the surfaces' places in Monitors()
   std::vector<WindowEvent> events_;
 
   bool pointer_visible_ = true;
