@@ -22,7 +22,7 @@ start_power_bus() {
   </policy>
 </busconfig>
 CONF
-  dbus-daemon --config-file="$work/bus/system.conf" --nofork --nopidfile 2>"$work/bus/daemon.log" &
+  dbus-daemon --config-file="$work/bus/system.conf" --nofork --nopidfile >"$work/bus/daemon.log" 2>&1 &
   bus_daemon=$!
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/bus/socket"
   local _

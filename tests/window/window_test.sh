@@ -3,7 +3,7 @@
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
 # Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, monitors,
-# daemon, noshm, faults, power, environment, covered.
+# daemon, noshm, faults, power, environment, covered, battery.
 set -u
 group=$1
 prog=$2
@@ -26,6 +26,7 @@ esac
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
   [ -n "${tracer:-}" ] && kill "$tracer" 2>/dev/null
+  declare -F stop_power_bus >/dev/null && stop_power_bus
   kill "$xvfb" 2>/dev/null
 }
 
@@ -464,6 +465,49 @@ power)
   [ "$after" -gt $((before * 2)) ] && pass || fail "uncovered, the picture caught up: $before red pixels before, $after after"
   xdotool click 1
   ended "a click after being covered" 0
+  ;;
+
+battery)
+  # With no UPower on the system bus, the kernel's supplies tell: a folder
+  # of the test's own put over /sys/class/power_supply in a private mount
+  # namespace. Each run reads it as it starts.
+  . "$(dirname "$0")/../support/power_bus.sh"
+  start_power_bus none
+  # supply NAME TYPE KEY=VALUE... : a supply in the folder $supplies
+  supply() {
+    mkdir -p "$supplies/$1"
+    echo "$2" >"$supplies/$1/type"
+    local pair
+    for pair in "${@:3}"; do echo "${pair#*=}" >"$supplies/$1/${pair%%=*}"; done
+  }
+  # paused_in CASE : the wallpaper's seconds paused on battery in 2 s
+  paused_in() {
+    unshare -m sh -c 'mount --bind "$1" /sys/class/power_supply && shift && exec "$@"' sh "$supplies" \
+      "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 2
+    kill -TERM "$show"
+    ended "$1" 0
+    grep -o 'paused_battery_s=[0-9.]*' "$work/err" | cut -d= -f2
+  }
+  while read -r expected name; do
+    supplies=$work/supplies-$name
+    case "$name" in
+      ac-offline) supply AC Mains online=0; supply BAT0 Battery status=Discharging ;;
+      ac-online) supply AC Mains online=1; supply BAT0 Battery status=Charging ;;
+      charge-limited) supply ADP1 Mains online=1; supply BAT0 Battery status=Discharging charge_control_end_threshold=80 ;;
+    esac
+    paused=$(paused_in "$name")
+    if [ "$expected" = pauses ]; then
+      awk -v p="${paused:-0}" 'BEGIN { exit !(p >= 1) }' && pass || fail "$name: paused ${paused:-?} s of 2"
+    else
+      [ "$paused" = 0.0 ] && pass || fail "$name: paused ${paused:-?} s of 2: $(cat "$work/err")"
+    fi
+  done <<'EOF'
+pauses ac-offline
+plays ac-online
+plays charge-limited
+EOF
   ;;
 
 covered)
