@@ -8,7 +8,8 @@
 // Run returns at once (a page cannot wait).
 //
 // Supports: the page's size and device scale, clicks, keys and moves, a
-// hidden tab as hidden, keeping the display awake (the page's wake lock).
+// hidden tab as hidden, keeping the display awake (the page's wake lock),
+// the battery where the browser tells of it (the Battery Status API).
 // Ignores: full screen and the monitors (the page lays out its canvas;
 // the picture is the whole of it).
 // Depends on: emscripten and the page (page.js).
@@ -50,6 +51,8 @@ constexpr PageEvent kPageEvents[] = {
     {"close", WindowEvent::Kind::kClose},    // full screen left (Escape, or the browser's own way out)
     {"hidden", WindowEvent::Kind::kHidden},  // the tab is hidden
     {"shown", WindowEvent::Kind::kShown},    // and seen again
+    {"battery", WindowEvent::Kind::kOnBattery},  // the device runs on battery, as the browser tells
+    {"mains", WindowEvent::Kind::kOnMains},      // it charges again
 };
 
 class WebBackend final : public WindowBackend {
