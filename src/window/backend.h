@@ -44,6 +44,16 @@ struct WindowEvent {
   friend bool operator==(const WindowEvent&, const WindowEvent&) = default;
 };
 
+// The event that tells of that power state.
+constexpr WindowEvent PowerEvent(PowerState state) {
+  switch (state) {
+    case PowerState::kBattery: return {WindowEvent::Kind::kOnBattery};
+    case PowerState::kPowerSaver: return {WindowEvent::Kind::kPowerSaver};
+    case PowerState::kMains: break;
+  }
+  return {WindowEvent::Kind::kOnMains};
+}
+
 // The window's picture in memory: 32-bit pixels 0x00RRGGBB, row after row,
 // `stride` pixels apart. Null pixels: the backend keeps no image.
 struct WindowImage {

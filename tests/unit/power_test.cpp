@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/power_status.h"
 #include "show/pace.h"
 #include "support/fake_window.h"
 #include "window/frm_main.h"
@@ -157,6 +158,28 @@ TEST(Power, EveryMonitorCoveredStandsTheWholeShowStill) {
   EXPECT_LE(Count(covered.backend.poll_times, 1.05, 3.0), 2);
   EXPECT_GE(covered.PresentedOn(1, 3.0, 3.2), 10);
   EXPECT_NEAR(static_cast<double>(covered.stats.steps), 2.0 * kStepsPerSecond, kStepsPerSecond / 30);
+}
+
+// Windows' SYSTEM_POWER_STATUS, as its saver reads it.
+TEST(Power, WindowsPowerStatus) {
+  struct Case {
+    const char* name;
+    std::uint8_t ac_line_status;
+    std::uint8_t system_status_flag;
+    PowerState expected;
+  };
+  const Case cases[] = {
+      {"mains", 1, 0, PowerState::kMains},
+      {"battery", 0, 0, PowerState::kBattery},
+      {"not known (a desktop may say so)", 255, 0, PowerState::kMains},
+      {"battery saver on battery", 0, 1, PowerState::kPowerSaver},
+      {"battery saver on mains", 1, 1, PowerState::kPowerSaver},
+      {"other flags set", 1, 0xfe, PowerState::kMains},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PowerStateOf(c.ac_line_status, c.system_status_flag), c.expected)
+        << c.name << ": ACLineStatus " << int{c.ac_line_status} << ", SystemStatusFlag " << int{c.system_status_flag};
+  }
 }
 
 }  // namespace

@@ -63,11 +63,7 @@ void PowerWatch::Poll(std::vector<WindowEvent>* events) {
   const PowerState state = Read();
   if (state == told_) return;
   told_ = state;
-  switch (state) {
-    case PowerState::kMains: events->push_back({WindowEvent::Kind::kOnMains}); break;
-    case PowerState::kBattery: events->push_back({WindowEvent::Kind::kOnBattery}); break;
-    case PowerState::kPowerSaver: events->push_back({WindowEvent::Kind::kPowerSaver}); break;
-  }
+  events->push_back(PowerEvent(state));
 }
 
 }  // namespace curveshow

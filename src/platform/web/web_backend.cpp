@@ -138,6 +138,9 @@ class WebBackend final : public WindowBackend {
     running_ = true;
     PageRun(this);
   }
+  // The browser's loop calls again when the show asks (Frame below says
+  // when): nothing here waits.
+  void WaitUntil(std::chrono::steady_clock::time_point, bool) override {}
 
   // One call of the page's loop: the show's frame, and how many
   // milliseconds until it wants the next (negative: it is over).
