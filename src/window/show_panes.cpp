@@ -25,8 +25,8 @@ bool ShowPane::DoEvents() { return panes_.host_.PaneDoEvents(); }
 
 void ShowPane::Sleep(int milliseconds) { panes_.host_.PaneSleep(milliseconds); }
 
-std::vector<Rect> PaneViews(Monitors monitors, bool surface_per_monitor, std::span<const Rect> monitor_rects,
-                            int width, int height) {
+std::vector<Rect> PaneViews(Monitors monitors, bool surface_per_monitor, std::span<const Rect> monitor_rects, int width,
+                            int height) {
   std::vector<Rect> views;
   if (monitors == Monitors::kOne && surface_per_monitor) monitors = Monitors::kEach;
   if (monitors == Monitors::kEach || monitors == Monitors::kPrimary) {

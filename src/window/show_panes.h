@@ -55,8 +55,8 @@ class ShowPane final : public Surface {
 // Which rectangles of a width x height window get a show of their own: one
 // per monitor when every monitor plays its own show (or has a surface of
 // its own), the primary one alone, or else the whole window.
-std::vector<Rect> PaneViews(Monitors monitors, bool surface_per_monitor, std::span<const Rect> monitor_rects,
-                            int width, int height);
+std::vector<Rect> PaneViews(Monitors monitors, bool surface_per_monitor, std::span<const Rect> monitor_rects, int width,
+                            int height);
 
 class ShowPanes {
  public:

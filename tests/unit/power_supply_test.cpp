@@ -29,7 +29,8 @@ const Supply kBatteryDischarging{"BAT0", {{"type", "Battery"}, {"status", "Disch
 
 TEST(PowerSupply, MainsWhileAMainsOrUsbSupplyIsOnlineOrThereIsNoBattery) {
   const SupplyCase cases[] = {
-      {"AC offline, battery discharging", {{"AC", {{"type", "Mains"}, {"online", "0"}}}, kBatteryDischarging},
+      {"AC offline, battery discharging",
+       {{"AC", {{"type", "Mains"}, {"online", "0"}}}, kBatteryDischarging},
        PowerState::kBattery},
       {"AC online", {{"AC", {{"type", "Mains"}, {"online", "1"}}}, kBatteryDischarging}, PowerState::kMains},
       // held at a charge limit, the battery says Discharging on mains
@@ -37,7 +38,8 @@ TEST(PowerSupply, MainsWhileAMainsOrUsbSupplyIsOnlineOrThereIsNoBattery) {
        {{"ADP1", {{"type", "Mains"}, {"online", "1\n"}}},
         {"BAT1", {{"type", "Battery"}, {"status", "Discharging"}, {"charge_control_end_threshold", "80"}}}},
        PowerState::kMains},
-      {"USB-C online", {{"ucsi-source-psy-1", {{"type", "USB"}, {"online", "1"}}}, kBatteryDischarging},
+      {"USB-C online",
+       {{"ucsi-source-psy-1", {{"type", "USB"}, {"online", "1"}}}, kBatteryDischarging},
        PowerState::kMains},
       {"a battery and no mains supply at all", {kBatteryDischarging}, PowerState::kBattery},
       {"a desktop: no supplies", {}, PowerState::kMains},

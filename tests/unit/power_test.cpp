@@ -132,9 +132,8 @@ struct TwoMonitors {
 };
 
 TEST(Power, ACoveredMonitorStandsStillWhileTheOtherPlaysOnAndGoesOnWhereItStopped) {
-  const TwoMonitors covered({{1.0, {Kind::kMonitorCovered, 0, 0, 0}},
-                             {3.0, {Kind::kMonitorShown, 0, 0, 0}},
-                             {4.0, {Kind::kClose}}});
+  const TwoMonitors covered(
+      {{1.0, {Kind::kMonitorCovered, 0, 0, 0}}, {3.0, {Kind::kMonitorShown, 0, 0, 0}}, {4.0, {Kind::kClose}}});
   EXPECT_EQ(covered.PresentedOn(0, 1.05, 3.0), 0);
   EXPECT_GE(covered.PresentedOn(1, 1.05, 3.0), 100);
   EXPECT_GE(covered.PresentedOn(0, 3.0, 3.2), 10);

@@ -158,9 +158,9 @@ constexpr OptionSpec kOptions[] = {
      "for --wallpaper, 'play' for the rest",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        OnBattery on_battery{};
-       const Problem problem = SetChoice(
-           &on_battery, spelled, value,
-           {{"pause", OnBattery::kPause}, {"slow", OnBattery::kSlow}, {"play", OnBattery::kPlay}});
+       const Problem problem =
+           SetChoice(&on_battery, spelled, value,
+                     {{"pause", OnBattery::kPause}, {"slow", OnBattery::kSlow}, {"play", OnBattery::kPlay}});
        if (!problem) s.o.on_battery = on_battery;
        return problem;
      }},

@@ -197,8 +197,8 @@ class WaylandBackend final : public WindowBackend {
   static const wl_pointer_listener kPointerListener;
 
   WindowSettings settings_;
-  const StopRequest& stop_;  // cuts connecting and waits short
-  sigset_t waiting_mask_{};  // the signals let in while waiting
+  const StopRequest& stop_;                // cuts connecting and waits short
+  sigset_t waiting_mask_{};                // the signals let in while waiting
   std::unique_ptr<StopsHeld> stops_held_;  // from Show on: between the show's frames
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;

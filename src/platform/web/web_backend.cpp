@@ -46,11 +46,11 @@ EM_JS(void, PageHalt, (), { Module['page'].halt(); });
 
 // The page's events; page.js posts a row's index.
 constexpr PageEvent kPageEvents[] = {
-    {"click", WindowEvent::Kind::kClick},    // a click on the page
-    {"key", WindowEvent::Kind::kKeyPress},   // a key that produces a character
-    {"close", WindowEvent::Kind::kClose},    // full screen left (Escape, or the browser's own way out)
-    {"hidden", WindowEvent::Kind::kHidden},  // the tab is hidden
-    {"shown", WindowEvent::Kind::kShown},    // and seen again
+    {"click", WindowEvent::Kind::kClick},        // a click on the page
+    {"key", WindowEvent::Kind::kKeyPress},       // a key that produces a character
+    {"close", WindowEvent::Kind::kClose},        // full screen left (Escape, or the browser's own way out)
+    {"hidden", WindowEvent::Kind::kHidden},      // the tab is hidden
+    {"shown", WindowEvent::Kind::kShown},        // and seen again
     {"battery", WindowEvent::Kind::kOnBattery},  // the device runs on battery, as the browser tells
     {"mains", WindowEvent::Kind::kOnMains},      // it charges again
 };

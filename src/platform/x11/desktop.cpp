@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 
-
 namespace curveshow {
 
 namespace {

@@ -188,8 +188,8 @@ void X11Backend::WaitUntil(Clock::time_point at, bool on_events) {
     pollfd sockets[3] = {{sdl_ ? ConnectionNumber(sdl_) : -1, POLLIN, 0},
                          {own_ && randr_event_ >= 0 ? ConnectionNumber(own_.get()) : -1, POLLIN, 0},
                          {power_ ? power_->fd() : -1, power_ ? power_->fd_events() : short{0}, 0}};
-    if (news_) sockets[0].fd = -1;        // already known: not watched again
-    if (own_news_) sockets[1].fd = -1;    // (poll skips negative descriptors)
+    if (news_) sockets[0].fd = -1;      // already known: not watched again
+    if (own_news_) sockets[1].fd = -1;  // (poll skips negative descriptors)
     if (power_news_) sockets[2].fd = -1;
     const int ready = ppoll(sockets, 3, &wait, nullptr);
     if (ready <= 0) return;  // the time, or a signal
