@@ -39,20 +39,7 @@ measure() {
   # started directly, so that $! is the program itself
   "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$wayland" DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" \
     "$work/curveshow" --wallpaper "$@" >/dev/null 2>"$work/$name.err" &
-  local show=$!
-  sleep 1.5
-  local a w0 t0 b w1 t1
-  a=$(cpu "$show")
-  w0=$(wakeups "$show")
-  t0=$(date +%s%N)
-  sleep "$seconds"
-  b=$(cpu "$show")
-  w1=$(wakeups "$show")
-  t1=$(date +%s%N)
-  kill -TERM "$show"
-  wait "$show" || true
-  awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" \
-    'BEGIN { printf "%.5f %.2f\n", (b - a) / (t1 - t0), (w1 - w0) * 1e9 / (t1 - t0) }' >>"$work/$name"
+  stretch $! "$work/$name"
 }
 
 for round in $(seq "$rounds"); do
