@@ -99,12 +99,12 @@ bool FrmMain::StepShows() {
 }
 
 FrameSource::Next FrmMain::Frame() {
+  const Clock::time_point now = backend_.Now();
+  last_look_ = now;  // what the stats count up to, however the show ends
   // A stop from outside (a signal, a daemon) is no user input: it ends the
   // show at once, even in a pause.
   if (!ended_ && stop_.requested()) Unload();
   if (ended_) return Ended();
-  const Clock::time_point now = backend_.Now();
-  last_look_ = now;
   switch (wait_) {
     case Wait::kNothing: break;
     case Wait::kFrame:

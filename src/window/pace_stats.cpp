@@ -75,7 +75,7 @@ void PauseRecord::AddTo(PaceStats* stats, Clock::time_point now) const {
   stats->pauses += count_;
   for (std::size_t i = 0; i < total_.size(); ++i) {
     Clock::duration d = total_[i];
-    if (why_ && static_cast<std::size_t>(*why_) == i) d += now - since_;
+    if (why_ && static_cast<std::size_t>(*why_) == i && now > since_) d += now - since_;
     stats->paused_s[i] += std::chrono::duration<double>(d).count();
   }
 }

@@ -79,6 +79,29 @@ TEST(Power, ABackendThatTellsThePowersNewsLetsAPauseSleepThrough) {
   EXPECT_GE(Count(spell.backend.present_times, 5.0, 5.2), 10);
 }
 
+// A signal ends a pause that sleeps until the power's news: the stats count
+// the pause up to the stop.
+TEST(Power, AStopEndsAPauseAndTheStatsCountItToTheStop) {
+  FakeBackend backend;
+  backend.power_news = true;
+  StopRequest stop;
+  FrmMain form(backend, OnBatteryDoes(OnBattery::kPause), 1, ShowMode::kOnce, stop);
+  ASSERT_TRUE(Created(form));
+  backend.At(1.0, {Kind::kOnBattery});
+  form.Load();
+  // played until the battery, then asleep until news
+  FrameSource::Next next = form.Frame();
+  while (next.at - backend.now < std::chrono::seconds(10)) {
+    backend.WaitUntil(next.at, next.on_events);
+    next = form.Frame();
+  }
+  ASSERT_NEAR(backend.Elapsed(), 1.0, 0.05);
+  backend.now = backend.start + std::chrono::seconds(4);
+  stop.Request();
+  EXPECT_TRUE(form.Frame().ended);
+  EXPECT_NEAR(form.Stats().paused_s[static_cast<int>(PauseReason::kBattery)], 3.0, 0.05);
+}
+
 TEST(Power, PowerSaverPausesAsBatteryDoesAndSaysSo) {
   const BatterySpell spell(OnBattery::kPause, Kind::kPowerSaver);
   EXPECT_LE(Count(spell.backend.present_times, 1.05, 5.0), 1);

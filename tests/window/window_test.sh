@@ -499,7 +499,7 @@ battery)
     esac
     paused=$(paused_in "$name")
     if [ "$expected" = pauses ]; then
-      awk -v p="${paused:-0}" 'BEGIN { exit !(p >= 1) }' && pass || fail "$name: paused ${paused:-?} s of 2"
+      awk -v p="${paused:-0}" 'BEGIN { exit !(p >= 1) }' && pass || fail "$name: paused ${paused:-?} s of 2: $(cat "$work/err")"
     else
       [ "$paused" = 0.0 ] && pass || fail "$name: paused ${paused:-?} s of 2: $(cat "$work/err")"
     fi
@@ -530,6 +530,7 @@ covered)
       awk '{ if ($1 < 640) l++; else r++ } END { print l + 0, r + 0 }'
   }
   lines() { wc -l <"$work/trace"; }
+  covered_at=$(date +%s%N)
   make_window 640 480
   sleep 1.5
   from=$(lines)
@@ -539,6 +540,7 @@ covered)
   [ "$left" -eq 0 ] && pass || fail "the covered monitor still drew: $left images"
   [ "$right" -ge 20 ] && pass || fail "the other monitor played on: $right images"
   kill "$maker"
+  uncovered_at=$(date +%s%N)
   sleep 1.5
   from=$(lines)
   sleep 1
@@ -551,9 +553,11 @@ covered)
   show=
   tracer=
   [ "$status" -eq 0 ] && pass || fail "SIGTERM: exit status $status; stderr: $(cat "$work/err")"
+  # as long as the window was there, give or take a look a second
   covered=$(grep -o 'paused_covered_s=[0-9.]*' "$work/err" | cut -d= -f2)
-  awk -v c="${covered:-0}" 'BEGIN { exit !(c >= 2.5 && c <= 5) }' && pass ||
-    fail "--stats tells the time covered: $(grep '^stats:' "$work/err")"
+  awk -v c="${covered:-0}" -v t=$(((uncovered_at - covered_at) / 1000000)) \
+    'BEGIN { exit !(c >= t / 1000 - 1.5 && c <= t / 1000 + 1.5) }' && pass ||
+    fail "--stats tells the time covered, $(((uncovered_at - covered_at) / 1000000)) ms: $(grep '^stats:' "$work/err")"
   ;;
 
 *)
