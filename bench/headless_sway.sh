@@ -22,6 +22,8 @@ sway=$!
 cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
 # wakeups PID: voluntary context switches, summed over the process's threads
 wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" {n += $2} END {print n + 0}'; }
+# median LIST FIELD: the median of that field of a list stretch wrote
+median() { cut -d' ' -f "$2" "$work/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 # stretch PID LIST: after the program's first 1.5 s, its share of one core
 # over $seconds and its wake-ups a second, appended to LIST; then SIGTERM
 # ends it

@@ -48,7 +48,6 @@ for round in $(seq "$rounds"); do
   measure slow true --on-battery slow
   echo "round $round: playing $(tail -n 1 "$work/playing"), paused $(tail -n 1 "$work/paused"), slow $(tail -n 1 "$work/slow")  (share of a core; wake-ups/s)"
 done
-median() { cut -d' ' -f "$2" "$work/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 playing=$(median playing 1)
 paused=$(median paused 1)
 slow=$(median slow 1)

@@ -55,7 +55,6 @@ for round in $(seq "$rounds"); do
   measure show 1 --stats
   echo "round $round: wallpaper seen $(tail -n 1 "$work/seen"), covered $(tail -n 1 "$work/covered"), full-screen show $(tail -n 1 "$work/show")  (share of a core; wake-ups/s)"
 done
-median() { cut -d' ' -f "$2" "$work/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 seen=$(median seen 1)
 covered=$(median covered 1)
 show=$(median show 1)
