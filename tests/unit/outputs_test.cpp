@@ -19,7 +19,6 @@
 #include "app/cli/exit_status.h"
 #include "app/outputs/output_file.h"
 #include "app/outputs/progress_bar.h"
-#include "platform/entry.h"
 #include "render/headless_surface.h"
 #include "render/label_font.h"
 #include "show/pace.h"

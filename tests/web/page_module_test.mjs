@@ -10,16 +10,9 @@ import * as fs from 'node:fs';
 import { createRequire } from 'node:module';
 import * as path from 'node:path';
 
+import { check, Report } from './checks.mjs';
+
 const [site] = process.argv.slice(2);
-let passed = 0;
-let failed = 0;
-const check = (ok, what) => {
-  if (ok) passed++;
-  else {
-    failed++;
-    console.log(`FAIL: ${what}`);
-  }
-};
 
 // The page as the module sees it: a canvas of w x h device pixels.
 const page = {
@@ -169,5 +162,4 @@ for (const [width, height, scale, settings] of [
     `resizing: ${mib(module.HEAPU8.length)} MiB of memory, the largest show's ${mib(largest)} MiB`);
 }
 
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed ? 1 : 0;
+Report();

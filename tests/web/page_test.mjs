@@ -9,25 +9,19 @@ import * as os from 'node:os';
 import * as path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { CanvasRgb, check, Report } from './checks.mjs';
 import { ServeSite } from './serve_site.mjs';
 
 const [native, site] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'curveshow-web-'));
-let passed = 0;
-let failed = 0;
-const check = (ok, what) => {
-  if (ok) passed++;
-  else {
-    failed++;
-    console.log(`FAIL: ${what}`);
-  }
-};
 
 // The site as a static host serves it.
 const { server, url: site_url } = await ServeSite(site);
 
 // Chromium as Debian ships it, with a profile of its own and nothing
-// fetched from anywhere; device scale factor as asked.
+// fetched from anywhere; device scale factor as asked. No service worker:
+// each page here is served as it is asked for (app_test.mjs has the
+// worker).
 const profiles = [];
 async function Browser(scale) {
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
@@ -39,6 +33,7 @@ async function Browser(scale) {
       '--disable-component-update', '--disable-sync'],
     viewport: { width: 800, height: 600 },
     deviceScaleFactor: scale,
+    serviceWorkers: 'block',
   });
 }
 
@@ -53,25 +48,6 @@ async function Open(browser, query, { init } = {}) {
 const State = (page) => page.evaluate(() => document.body.dataset.state);
 const WaitState = (page, states, timeout = 60000) =>
   page.waitForFunction((s) => s.includes(document.body.dataset.state), states, { timeout }).then(() => true, () => false);
-
-// The canvas's pixels as R, G, B bytes.
-async function CanvasRgb(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const canvas = document.querySelector('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  });
-  const rgba = Buffer.from(base64, 'base64');
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-    rgb[j] = rgba[i];
-    rgb[j + 1] = rgba[i + 1];
-    rgb[j + 2] = rgba[i + 2];
-  }
-  return { width, height, rgb };
-}
 
 // The native program's picture after that scene, as R, G, B bytes.
 function NativeRgb(width, height, scene) {
@@ -274,7 +250,7 @@ for (const [query, words] of [
 }
 {
   const page = await browser.newPage();
-  await page.route('**/curveshow.wasm', (route) => route.abort());
+  await page.route('**/curveshow.wasm?*', (route) => route.abort());
   await page.goto(`${site_url}?autoplay`);
   check(await WaitState(page, ['error'], 10000), `no module: ${await State(page)}`);
   const message = await page.evaluate(() => document.getElementById('message').textContent);
@@ -433,5 +409,4 @@ const Charging = (page, charging) => page.evaluate((c) => {
 await browser.close();
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed ? 1 : 0;
+Report();

@@ -1,10 +1,16 @@
-// The exit status a run ends with, decided in one place for the headless and
-// the window runs alike.
+// The program's exit statuses, and the one a run ends with, decided in one
+// place for the headless and the window runs alike.
 #pragma once
 
 #include "show/curve_show.h"
 
 namespace curveshow {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFault = 3;
+inline constexpr int kExitInterrupted = 130;
 
 struct RunEnd {
   StepResult show = StepResult::kEnded;  // how the show's loop ended

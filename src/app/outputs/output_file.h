@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/entry.h"
+#include "app/cli/exit_status.h"
 #include "show/stop_request.h"
 
 namespace curveshow {
