@@ -88,9 +88,14 @@ int RunWindow(const Options& given) {
                  stats.paused_s[static_cast<int>(PauseReason::kPowerSaver)],
                  stats.paused_s[static_cast<int>(PauseReason::kCovered)]);
   }
+  // A show that faulted keeps no log: a failed run leaves nothing.
+  if (outcome.result == StepResult::kFaulted) {
+    log.Discard();
+    Complain(DescribeFault(*outcome.fault));
+    return ExitStatusFor({outcome.result, false, false});
+  }
   const RunEnd end{outcome.result, false, !log.Commit(&error)};
   if (end.output_failed) Complain(error);
-  if (!end.output_failed && outcome.result == StepResult::kFaulted) Complain(DescribeFault(*outcome.fault));
   return ExitStatusFor(end);
 }
 

@@ -19,7 +19,7 @@ struct RunEnd {
 };
 
 // 130 for an interrupt (nothing is written then), 1 for an output that
-// failed, 3 for a show that faulted (its outputs are still written), and 0
+// failed, 3 for a show that faulted (its outputs are not kept), and 0
 // otherwise: a show that ran to its end or its last scene, or that the user
 // ended in its window.
 int ExitStatusFor(const RunEnd& end);
