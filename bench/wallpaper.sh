@@ -46,20 +46,7 @@ measure() {
   shift 2
   # started directly, so that $! is the program itself
   "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/curveshow" "$@" >/dev/null 2>"$work/$name.err" &
-  local show=$!
-  sleep 1.5
-  local a w0 t0 b w1 t1
-  a=$(cpu "$show")
-  w0=$(wakeups "$show")
-  t0=$(date +%s%N)
-  sleep "$seconds"
-  b=$(cpu "$show")
-  w1=$(wakeups "$show")
-  t1=$(date +%s%N)
-  kill -TERM "$show"
-  wait "$show" || true
-  awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" \
-    'BEGIN { printf "%.5f %.1f\n", (b - a) / (t1 - t0), (w1 - w0) * 1e9 / (t1 - t0) }' >>"$work/$name"
+  stretch $! "$work/$name"
 }
 
 for round in $(seq "$rounds"); do
@@ -68,7 +55,6 @@ for round in $(seq "$rounds"); do
   measure show 1 --stats
   echo "round $round: wallpaper seen $(tail -n 1 "$work/seen"), covered $(tail -n 1 "$work/covered"), full-screen show $(tail -n 1 "$work/show")  (share of a core; wake-ups/s)"
 done
-median() { cut -d' ' -f "$2" "$work/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 seen=$(median seen 1)
 covered=$(median covered 1)
 show=$(median show 1)

@@ -65,7 +65,6 @@ for round in $(seq "$rounds"); do
   measure x11 "$xvfb" env -u WAYLAND_DISPLAY DISPLAY="$display" "$work/curveshow" --backend x11 --stats
   echo "round $round: wayland $(tail -n 1 "$work/wayland")  x11 $(tail -n 1 "$work/x11")  (program, server: share of a core; wake-ups/s; frame ms p50, p99)"
 done
-median() { cut -d' ' -f "$2" "$work/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 w=$(median wayland 1)
 x=$(median x11 1)
 echo "median program CPU: wayland $w, x11 $x; compositor: sway $(median wayland 2), Xvfb $(median x11 2)"

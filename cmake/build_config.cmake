@@ -15,6 +15,7 @@
 #   signals         stop_signals.cpp    posix, win32, web
 #   picture_memory  picture_memory.cpp  posix, web, none
 #   saver_store     saver_store.cpp     win32 (the registry and a dialog), none
+#   power           power_watch.cpp     linux (UPower through sd-bus, or the kernel's supplies), on X11 and Wayland
 # A window system is a folder too (x11, wayland, win32, web), whose
 # backend.cmake adds its sources and what they link.
 #
@@ -139,6 +140,24 @@ if(CURVESHOW_WINDOW MATCHES "^(x11|web)$")
 endif()
 list(JOIN CURVESHOW_BACKENDS "," backend_list)
 list(APPEND picks backends=${backend_list})
+
+# The power supply, for the Linux desktops' windows: UPower and the power
+# profiles on the system bus through sd-bus (libsystemd), or the kernel's
+# supplies alone in a build without it. Windows' backend and the page read
+# their own.
+if(CURVESHOW_BACKENDS MATCHES "x11|wayland")
+  set(CURVESHOW_PICK_power linux)
+  list(APPEND CURVESHOW_PLATFORM_SOURCES src/platform/linux/power_watch.cpp)
+  list(APPEND picks power=linux/power_watch.cpp)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDBUS QUIET IMPORTED_TARGET libsystemd)
+  if(SDBUS_FOUND)
+    list(APPEND CURVESHOW_PLATFORM_SOURCES src/platform/linux/power_bus_sdbus.cpp)
+    list(APPEND CURVESHOW_PLATFORM_LIBRARIES PkgConfig::SDBUS)
+  else()
+    list(APPEND CURVESHOW_PLATFORM_SOURCES src/platform/linux/power_bus_none.cpp)
+  endif()
+endif()
 list(JOIN picks " " CURVESHOW_PICKS)
 message(STATUS "curveshow picks: ${CURVESHOW_PICKS}")
 

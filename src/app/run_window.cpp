@@ -76,12 +76,17 @@ int RunWindow(const Options& given) {
   }
 
   if (options.stats) {
+    // Then the pauses: how many, and the seconds for each reason.
     std::fprintf(stderr,
                  "stats: steps=%lld given_up=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f "
-                 "frame_ms_p99=%.2f frame_ms_max=%.2f hidden_s=%.1f\n",
+                 "frame_ms_p99=%.2f frame_ms_max=%.2f hidden_s=%.1f pauses=%lld paused_battery_s=%.1f "
+                 "paused_power_saver_s=%.1f paused_covered_s=%.1f\n",
                  static_cast<long long>(stats.steps), static_cast<long long>(stats.given_up),
                  static_cast<long long>(stats.frames), stats.first_frame_ms, stats.frame_ms_p50, stats.frame_ms_p99,
-                 stats.frame_ms_max, stats.hidden_s);
+                 stats.frame_ms_max, stats.hidden_s, static_cast<long long>(stats.pauses),
+                 stats.paused_s[static_cast<int>(PauseReason::kBattery)],
+                 stats.paused_s[static_cast<int>(PauseReason::kPowerSaver)],
+                 stats.paused_s[static_cast<int>(PauseReason::kCovered)]);
   }
   // A show that faulted keeps no log: a failed run leaves nothing.
   if (outcome.result == StepResult::kFaulted) {

@@ -31,12 +31,28 @@ struct WindowEvent {
     kShown,           // some of it can be seen again
     kDisplayChanged,  // monitors came, went or changed their size: lay the window out again
     kDisconnected,    // the window system itself went away
+    kOnMains,         // the machine runs on mains (or has no battery)
+    kOnBattery,       // it runs on battery
+    kPowerSaver,      // the user chose to save power, whatever feeds it
+    kMonitorCovered,  // a window wholly covers that monitor's part of the window
+    kMonitorShown,    // and no longer does
   } kind;
   int dx = 0;
   int dy = 0;
+  int monitor = 0;  // for the monitor's events: its index in Monitors()
 
   friend bool operator==(const WindowEvent&, const WindowEvent&) = default;
 };
+
+// The event that tells of that power state.
+constexpr WindowEvent PowerEvent(PowerState state) {
+  switch (state) {
+    case PowerState::kBattery: return {WindowEvent::Kind::kOnBattery};
+    case PowerState::kPowerSaver: return {WindowEvent::Kind::kPowerSaver};
+    case PowerState::kMains: break;
+  }
+  return {WindowEvent::Kind::kOnMains};
+}
 
 // The window's picture in memory: 32-bit pixels 0x00RRGGBB, row after row,
 // `stride` pixels apart. Null pixels: the backend keeps no image.
@@ -100,10 +116,26 @@ class WindowBackend {
   virtual double RefreshRate() const = 0;
   // The clock the pace is kept by.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+  // Whether the power supply's changes arrive as events that end a wait
+  // for news; otherwise a show that stands still looks now and then.
+  virtual bool PowerNews() const { return false; }
   // The window system's own loop: calls source.Frame() until it says the
   // show is over, waiting in between as it asks, and returns then. What
-  // arrives meanwhile is left for PollEvents.
-  virtual void Run(FrameSource& source) = 0;
+  // arrives meanwhile is left for PollEvents. Only a system whose loop is
+  // not ours (a page's) has another.
+  virtual void Run(FrameSource& source) {
+    for (;;) {
+      const FrameSource::Next next = source.Frame();
+      if (next.ended) return;
+      WaitUntil(next.at, next.on_events);
+    }
+  }
+
+ protected:
+  // Waits until `at`, or, when on_events, until the window system has news;
+  // a stop signal ends the wait at once. What arrives is noted for
+  // PollEvents.
+  virtual void WaitUntil(std::chrono::steady_clock::time_point at, bool on_events) = 0;
 };
 
 }  // namespace curveshow

@@ -52,6 +52,13 @@ class FramePace {
   // spent some of it.
   Clock::time_point Pause(Clock::time_point now, std::int64_t done, Clock::duration pause);
 
+  // The show stood still for that long and goes on now from where it
+  // stopped: the pace moves on by that time, and nothing of it is owed.
+  void Stood(Clock::time_point now, Clock::duration how_long) {
+    origin_ += how_long;
+    Resume(now);
+  }
+
   // The window was hidden and is seen again: the steps of the time it was
   // hidden are run, at the machine's pace, rather than given up.
   void Shown() { catching_up_ = true; }

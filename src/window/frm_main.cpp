@@ -1,10 +1,7 @@
 #include "window/frm_main.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-
-#include "render/label_font.h"
 
 namespace curveshow {
 namespace {
@@ -16,56 +13,28 @@ constexpr std::int64_t kUnpacedChunk = 4096;
 // for work is over: a few microseconds' work at the least.
 constexpr int kStepsBetweenLooks = 256;
 
-// How often a window nobody can see looks again, at the most.
+// How often a window nobody can see looks again, at the most; and a show
+// standing still whose backend does not wake it for the power's news.
 constexpr std::chrono::seconds kHiddenLook{1};
+// A show standing still whose backend wakes it for the power's news looks
+// again only this seldom, for whatever else the window system keeps time.
+constexpr std::chrono::seconds kStillLook{60};
 
 // The pointer moving this far from where it was when the show began is a real
 // move; window systems also report moves that go nowhere, or a pixel or two
 // of a table's shaking.
 constexpr int kRealMove = 4;
 
-// Copies the area a of the window from a picture whose top-left corner lies
-// at (origin_x, origin_y) of the window into the window's image, whose pixels
-// are 0x00RRGGBB.
-void CopyToImage(const Canvas& picture, const Rect& a, int origin_x, int origin_y, const WindowImage& image) {
-  const Colour* pixels = picture.pixels();
-  for (int y = a.top; y < a.bottom; ++y) {
-    const Colour* src =
-        pixels + static_cast<std::size_t>(y - origin_y) * static_cast<std::size_t>(picture.width()) - origin_x;
-    std::uint32_t* dst = image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
-    if (picture.order() == PixelOrder::kRedHigh) {
-      std::copy(src + a.left, src + a.right, dst + a.left);
-    } else {
-      for (int x = a.left; x < a.right; ++x) dst[x] = SwapRedBlue(src[x]);
-    }
-  }
-}
-
 }  // namespace
 
-void ShowPane::Cls() {
-  form_.canvas_->Fill(kBlack, view_);
-  form_.dirty_->Mark(view_.left, view_.top, view_.right - 1, view_.bottom - 1);
-}
-
-void ShowPane::Line(int x0, int y0, int x1, int y1, Colour colour) {
-  form_.canvas_->Line(x0, y0, x1, y1, colour, view_);
-  const Rect box = SegmentBox(x0, y0, x1, y1, view_);
-  if (!box.empty()) form_.dirty_->Mark(box.left, box.top, box.right - 1, box.bottom - 1);
-}
-
-void ShowPane::SetPixel(int x, int y, Colour colour) {
-  if (x < 0 || y < 0 || x >= view_.width() || y >= view_.height()) return;
-  form_.canvas_->SetPixel(x + view_.left, y + view_.top, colour);
-  form_.dirty_->MarkPixel(x + view_.left, y + view_.top);
-}
-
-bool ShowPane::DoEvents() { return form_.PaneDoEvents(); }
-
-void ShowPane::Sleep(int milliseconds) { form_.PaneSleep(milliseconds); }
-
 FrmMain::FrmMain(WindowBackend& backend, WindowSettings settings, double speed, ShowMode mode, const StopRequest& stop)
-    : backend_(backend), settings_(settings), speed_(speed), mode_(mode), stop_(stop), schedule_(speed) {}
+    : backend_(backend),
+      settings_(settings),
+      speed_(speed),
+      mode_(mode),
+      stop_(stop),
+      panes_(*this, mode),
+      schedule_(speed) {}
 
 bool FrmMain::Create(std::string* error) {
   if (!backend_.Create(settings_, error)) {
@@ -74,46 +43,39 @@ bool FrmMain::Create(std::string* error) {
     if (stop_.requested()) error->clear();
     return false;
   }
-  double hz = backend_.RefreshRate();
-  if (!(hz >= 20 && hz <= 500)) hz = 60;
-  if (settings_.frame_rate > 0) hz = std::min<double>(hz, settings_.frame_rate);
-  schedule_.set_period(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz)));
+  refresh_hz_ = backend_.RefreshRate();
+  if (!(refresh_hz_ >= 20 && refresh_hz_ <= 500)) refresh_hz_ = 60;
+  SetFramePeriod();
   return true;
 }
 
+// The display's rate, or less when asked; slowed on battery, the show keeps
+// its pace and draws fewer frames.
+void FrmMain::SetFramePeriod() {
+  double hz = refresh_hz_;
+  if (settings_.frame_rate > 0) hz = std::min<double>(hz, settings_.frame_rate);
+  if (PowerManner(settings_.on_battery, power_) == OnBattery::kSlow) hz = std::min<double>(hz, kSlowFrameRate);
+  schedule_.set_period(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz)));
+}
+
 // One pane over the whole window, or one per monitor when every monitor
-// plays its own show. Panes are kept, so that whatever draws through the
-// first one still does after the window changes.
+// plays its own show. The frame-rate overlay is laid into the window's
+// image, so with it the picture must live apart from that image.
 void FrmMain::LayOut() {
   backend_.DrawingSize(&width_, &height_);
-  canvas_.reset();  // whatever memory it lay over may go now
-  image_ = backend_.Image();
-  // The frame-rate overlay is laid into the window's image, so with it the
-  // picture must live apart from that image.
-  canvas_over_image_ = !show_frame_rate_ && image_.pixels && image_.width == width_ && image_.height == height_ &&
+  const std::vector<Rect> monitors = backend_.Monitors();
+  const std::vector<Rect> views =
+      PaneViews(settings_.monitors, backend_.SurfacePerMonitor(), monitors, width_, height_);
+  panes_.LayOut(width_, height_, views, [this]() -> std::uint32_t* {
+    image_ = backend_.Image();
+    const bool share = !show_frame_rate_ && image_.pixels && image_.width == width_ && image_.height == height_ &&
                        image_.stride == width_;
-  canvas_ = canvas_over_image_ ? std::make_unique<Canvas>(width_, height_, image_.pixels, PixelOrder::kRedHigh)
-                               : std::make_unique<Canvas>(width_, height_);
-  dirty_ = std::make_unique<DirtyTiles>(width_, height_);
-  dirty_->MarkAll();
-  std::vector<Rect> views;
-  Monitors monitors = settings_.monitors;
-  if (monitors == Monitors::kOne && backend_.SurfacePerMonitor()) monitors = Monitors::kEach;
-  if (monitors == Monitors::kEach || monitors == Monitors::kPrimary) {
-    for (const Rect& monitor : backend_.Monitors()) {
-      const Rect view = monitor.Intersect({0, 0, width_, height_});
-      if (!view.empty()) views.push_back(view);
-      if (monitors == Monitors::kPrimary) break;  // the primary monitor comes first
-    }
-  }
-  if (views.empty()) views.push_back({0, 0, width_, height_});
-  panes_.resize(views.size());
-  for (std::size_t i = 0; i < views.size(); ++i) {
-    if (panes_[i]) {
-      panes_[i]->set_view(views[i]);
-    } else {
-      panes_[i] = std::make_unique<ShowPane>(*this, views[i]);
-    }
+    return share ? image_.pixels : nullptr;
+  });
+  // Panes per monitor stand still where their monitor is covered.
+  covered_.resize(monitors.size(), false);
+  if (views.size() == monitors.size()) {
+    for (std::size_t i = 0; i < views.size(); ++i) panes_.Hold(i, covered_[i]);
   }
 }
 
@@ -121,52 +83,28 @@ void FrmMain::Load(const DrawThrough& draw_through, int last_scene) {
   if (TakesInput()) backend_.ShowPointer(false);
   backend_.Show();
   LayOut();
-  draw_through_ = draw_through;
   last_scene_ = last_scene;
-  first_surface_ = draw_through_ ? &draw_through_(*panes_[0]) : panes_[0].get();
-  StartShows();
+  panes_.Start(draw_through, last_scene);
+  schedule_.RoundBegins(steps_);
   last_look_ = backend_.Now();
 }
 
-// Every pane plays its own show, all stepped together.
-void FrmMain::StartShows() {
-  shows_.clear();
-  for (std::size_t i = 0; i < panes_.size(); ++i) {
-    shows_.push_back(std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_));
-  }
-  results_.assign(shows_.size(), StepResult::kStepped);
-  schedule_.RoundBegins(steps_);
-}
-
-// A show that ends starts again in forever mode; one that faulted would only
-// fault again, and stays as it is.
 bool FrmMain::StepShows() {
   pumped_ = false;
-  bool any_running = false;
-  bool round_ended = false;
-  for (std::size_t i = 0; i < shows_.size(); ++i) {
-    if (results_[i] != StepResult::kStepped && results_[i] != StepResult::kPaused) continue;
-    results_[i] = shows_[i]->Step();
-    if (mode_ == ShowMode::kForever && (results_[i] == StepResult::kEnded || results_[i] == StepResult::kCut)) {
-      shows_[i] = std::make_unique<CurveShow>(i == 0 ? *first_surface_ : *panes_[i], last_scene_);
-      results_[i] = StepResult::kStepped;
-      round_ended |= i == 0;
-    }
-    any_running |= results_[i] == StepResult::kStepped || results_[i] == StepResult::kPaused;
-  }
+  const ShowPanes::Stepped stepped = panes_.Step();
   // Shows that all stopped stepping still keep the window's pace.
-  if (!pumped_ && any_running && pause_ms_ == 0) PaneDoEvents();
-  if (round_ended) schedule_.RoundEnds(backend_.Now(), steps_);
-  return any_running;
+  if (!pumped_ && stepped.running && pause_ms_ == 0) PaneDoEvents();
+  if (stepped.round_ended) schedule_.RoundEnds(backend_.Now(), steps_);
+  return stepped.running;
 }
 
 FrameSource::Next FrmMain::Frame() {
+  const Clock::time_point now = backend_.Now();
+  last_look_ = now;  // what the stats count up to, however the show ends
   // A stop from outside (a signal, a daemon) is no user input: it ends the
   // show at once, even in a pause.
   if (!ended_ && stop_.requested()) Unload();
   if (ended_) return Ended();
-  const Clock::time_point now = backend_.Now();
-  last_look_ = now;
   switch (wait_) {
     case Wait::kNothing: break;
     case Wait::kFrame:
@@ -192,6 +130,16 @@ FrameSource::Next FrmMain::Frame() {
       if (hidden_) return {.at = now + kHiddenLook, .on_events = true};
       wait_ = Wait::kNothing;
       break;
+    case Wait::kStill:
+      // Standing still, the show keeps its place in time: it goes on from
+      // where it stopped, and the time it stood is not owed.
+      HandleEvents();
+      if (ended_) return Ended();
+      if (StillReason()) return StandStill(now);
+      wait_ = Wait::kNothing;
+      schedule_.Stood(now, now - still_since_);
+      pace_.Break();
+      break;
   }
   return Boundary();
 }
@@ -206,7 +154,8 @@ FrameSource::Next FrmMain::Boundary() {
       // the window changed: the shows start again at its new size
       resized_ = false;
       LayOut();
-      StartShows();
+      panes_.StartAgain();
+      schedule_.RoundBegins(steps_);
     }
     int until_look = kStepsBetweenLooks;
     while (budget_ > 0) {
@@ -227,6 +176,13 @@ FrameSource::Next FrmMain::Boundary() {
       }
     }
     const Clock::time_point now = backend_.Now();
+    if (StillReason()) {
+      // what was drawn before stays on the screen
+      Present();
+      budget_ = 0;
+      still_since_ = now;
+      return StandStill(now);
+    }
     if (speed_ == 0) {
       // No pace: the steps run in chunks between looks at the clock, and
       // the screen is brought up to date once a frame.
@@ -259,29 +215,46 @@ bool FrmMain::AfterFrameTime(Clock::time_point now) {
   return !ended_;
 }
 
+// Nothing is drawn and nothing stepped; the program wakes for the window
+// system's news, and now and then to look, less often when the power's news
+// wakes it.
+FrameSource::Next FrmMain::StandStill(Clock::time_point now) {
+  wait_ = Wait::kStill;
+  const bool for_power = StillReason() != PauseReason::kCovered;
+  return {.at = now + (for_power && backend_.PowerNews() ? kStillLook : kHiddenLook), .on_events = true};
+}
+
+std::optional<PauseReason> FrmMain::StillReason() const {
+  if (PowerManner(settings_.on_battery, power_) == OnBattery::kPause) {
+    return power_ == PowerState::kPowerSaver ? PauseReason::kPowerSaver : PauseReason::kBattery;
+  }
+  if (panes_.AllHeld()) return PauseReason::kCovered;
+  return std::nullopt;
+}
+
 FrameSource::Next FrmMain::Finished() {
   Present();
   ended_ = true;
-  outcome_ = {results_[0], std::nullopt};
-  for (std::size_t i = 0; i < shows_.size(); ++i) {
-    if (results_[i] == StepResult::kFaulted) {
-      outcome_ = {StepResult::kFaulted, shows_[i]->fault()};
-      break;
-    }
-  }
+  outcome_ = panes_.Outcome();
   return Ended();
 }
 
-// The plain show keeps its drawing area when the window changes size: the
-// picture drawn so far is carried over to the new canvas, and what no longer
-// fits is cut off.
+PaceStats FrmMain::Stats() const {
+  PaceStats stats = pace_.Summary(steps_);
+  stats.given_up = schedule_.given_up();
+  if (hidden_) stats.hidden_s += std::chrono::duration<double>(last_look_ - hidden_since_).count();
+  pauses_.AddTo(&stats, last_look_);
+  return stats;
+}
+
 void FrmMain::KeepPictureAcrossResize() {
-  Canvas kept(width_, height_);
-  kept.CopyFrom(*canvas_);
-  const Rect view = panes_[0]->view();
-  LayOut();
-  canvas_->CopyFrom(kept);
-  panes_[0]->set_view(view.Intersect({0, 0, width_, height_}));
+  backend_.DrawingSize(&width_, &height_);
+  panes_.KeepPictureAcrossResize(width_, height_, [this]() -> std::uint32_t* {
+    image_ = backend_.Image();
+    const bool share = !show_frame_rate_ && image_.pixels && image_.width == width_ && image_.height == height_ &&
+                       image_.stride == width_;
+    return share ? image_.pixels : nullptr;
+  });
 }
 
 void FrmMain::Unload() {
@@ -294,8 +267,8 @@ void FrmMain::Present() {
   if (hidden_) return;
   const Clock::time_point now = backend_.Now();
   dirty_rects_.clear();
-  dirty_->Take(&dirty_rects_);
-  const bool overlay_changed = show_frame_rate_ && UpdateOverlay(now);
+  panes_.dirty().Take(&dirty_rects_);
+  const bool overlay_changed = show_frame_rate_ && overlay_.Frame(now, steps_);
   PutOnScreen(dirty_rects_, overlay_changed);
   pace_.Frame(now);
 }
@@ -309,44 +282,32 @@ void FrmMain::PutOnScreen(std::span<const Rect> areas, bool overlay_changed) {
   for (const Rect& area : areas) {
     const Rect a = area.Intersect(on_image);
     if (a.empty()) continue;
-    if (!canvas_over_image_) CopyToImage(*canvas_, a, 0, 0, image_);
+    if (!panes_.shared()) CopyToImage(panes_.canvas(), a, 0, 0, image_);
     screen_rects_.push_back(a);
   }
-  if (overlay_) {
+  if (const Canvas* overlay = overlay_.picture()) {
     // drawn over whatever the canvas put there this frame
-    constexpr int kOverlayX = 8, kOverlayY = 8;
-    const Rect a = Rect::At(kOverlayX, kOverlayY, overlay_->width(), overlay_->height()).Intersect(on_image);
+    constexpr int kX = FrameRateOverlay::kX, kY = FrameRateOverlay::kY;
+    const Rect a = Rect::At(kX, kY, overlay->width(), overlay->height()).Intersect(on_image);
     if (!a.empty()) {
-      CopyToImage(*overlay_, a, kOverlayX, kOverlayY, image_);
+      CopyToImage(*overlay, a, kX, kY, image_);
       screen_rects_.push_back(a);
     }
   }
   if (!screen_rects_.empty() && image_.pixels) backend_.Present(screen_rects_);
 }
 
-// Twice a second: frames and steps per second since the last update.
-bool FrmMain::UpdateOverlay(Clock::time_point now) {
-  ++overlay_frames_;
-  const double seconds = std::chrono::duration<double>(now - overlay_since_).count();
-  if (overlay_ && seconds < 0.5) return false;
-  char text[64];
-  if (overlay_) {
-    std::snprintf(text, sizeof text, "%.1f fps %.0f steps/s", static_cast<double>(overlay_frames_) / seconds,
-                  static_cast<double>(steps_ - overlay_steps_) / seconds);
-  } else {
-    std::snprintf(text, sizeof text, "0.0 fps 0 steps/s");
-  }
-  constexpr int kScale = 2;
-  constexpr int kMargin = 3;
-  const int width = DigitsWidth(text, kScale) + 2 * kMargin;
-  const int height = kGlyphHeight * kScale + 2 * kMargin;
-  if (!overlay_ || overlay_->width() != width) overlay_ = std::make_unique<Canvas>(width, height);
-  overlay_->Fill(kBlack);
-  DrawDigits(*overlay_, kMargin, kMargin, text, kScale, Rgb(255, 255, 255), {0, 0, width, height});
-  overlay_since_ = now;
-  overlay_frames_ = 0;
-  overlay_steps_ = steps_;
-  return true;
+void FrmMain::Power(PowerState state) {
+  if (state == power_) return;
+  power_ = state;
+  SetFramePeriod();
+}
+
+void FrmMain::Cover(int monitor, bool covered) {
+  if (monitor < 0) return;
+  if (static_cast<std::size_t>(monitor) >= covered_.size()) covered_.resize(static_cast<std::size_t>(monitor) + 1);
+  covered_[static_cast<std::size_t>(monitor)] = covered;
+  if (panes_.size() == covered_.size()) panes_.Hold(static_cast<std::size_t>(monitor), covered);
 }
 
 void FrmMain::HandleEvents() {
@@ -407,8 +368,16 @@ void FrmMain::HandleEvents() {
         PutOnScreen({&whole, 1}, false);
         break;
       }
+      case WindowEvent::Kind::kOnMains: Power(PowerState::kMains); break;
+      case WindowEvent::Kind::kOnBattery: Power(PowerState::kBattery); break;
+      case WindowEvent::Kind::kPowerSaver: Power(PowerState::kPowerSaver); break;
+      case WindowEvent::Kind::kMonitorCovered: Cover(event.monitor, true); break;
+      case WindowEvent::Kind::kMonitorShown: Cover(event.monitor, false); break;
     }
   }
+  std::optional<PauseReason> why = StillReason();
+  if (!why && std::find(covered_.begin(), covered_.end(), true) != covered_.end()) why = PauseReason::kCovered;
+  pauses_.Note(backend_.Now(), why);
 }
 
 }  // namespace curveshow

@@ -9,51 +9,34 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "render/canvas.h"
-#include "render/dirty_tiles.h"
 #include "show/curve_show.h"
 #include "show/stop_request.h"
 #include "show/surface.h"
 #include "window/backend.h"
 #include "window/frame_pace.h"
+#include "window/frame_rate_overlay.h"
 #include "window/pace_stats.h"
+#include "window/power.h"
+#include "window/show_panes.h"
 #include "window/window_settings.h"
 
 namespace curveshow {
-
-class FrmMain;
-
-// One show's part of the window: a monitor's rectangle, or the whole window.
-// The show draws in it as on a drawing area of its own, clipped to it.
-class ShowPane final : public Surface {
- public:
-  ShowPane(FrmMain& form, const Rect& view) : form_(form), view_(view) {}
-
-  const Rect& view() const { return view_; }
-  void set_view(const Rect& view) { view_ = view; }
-
-  void Cls() override;
-  void Line(int x0, int y0, int x1, int y1, Colour colour) override;
-  void SetPixel(int x, int y, Colour colour) override;
-  float ScaleWidth() const override { return static_cast<float>(view_.width()); }
-  float ScaleHeight() const override { return static_cast<float>(view_.height()); }
-  bool DoEvents() override;
-  void Sleep(int milliseconds) override;
-
- private:
-  FrmMain& form_;
-  Rect view_;
-};
 
 // frmMain: the window's handlers and the panes the shows draw on. The shows
 // draw into a canvas; the platform's loop calls Frame, which runs the steps
 // due by the coming frame, presents what changed, runs the handlers of the
 // events that arrived and says when it wants to be called again. Nothing
-// here waits: the pace is kept by when the loop calls.
-class FrmMain final : public FrameSource {
+// here waits: the pace is kept by when the loop calls. The show stands still
+// (keeping its picture and its place in time) while the power supply asks
+// for it or windows cover every pane; a pane covered alone stands still by
+// itself.
+class FrmMain final : public FrameSource, private PaneHost {
  public:
   // speed: multiple of the normal pace; 0 means as fast as the machine goes.
   // stop, when given, ends the show as a close request does once it is set.
@@ -66,7 +49,7 @@ class FrmMain final : public FrameSource {
 
   // Given the first pane, the surface its show should draw through, such as
   // a draw-call log in front of it.
-  using DrawThrough = std::function<Surface&(Surface& first_pane)>;
+  using DrawThrough = ShowPanes::DrawThrough;
 
   // The Load handler: hides the pointer, shows the window and starts the
   // show (scenes 1 to last_scene) in every pane. The platform's loop then
@@ -88,12 +71,7 @@ class FrmMain final : public FrameSource {
   void KeyPress() { Unload(); }
   void Unload();
 
-  PaceStats Stats() const {
-    PaceStats stats = pace_.Summary(steps_);
-    stats.given_up = schedule_.given_up();
-    if (hidden_) stats.hidden_s += std::chrono::duration<double>(last_look_ - hidden_since_).count();
-    return stats;
-  }
+  PaceStats Stats() const;
 
   // Shows the frame rate and the steps per second in the top-left corner,
   // on top of the picture and never in it.
@@ -103,10 +81,9 @@ class FrmMain final : public FrameSource {
   bool disconnected() const { return disconnected_; }
 
   // The picture the shows draw, without the overlay.
-  const Canvas& picture() const { return *canvas_; }
+  const Canvas& picture() const { return panes_.canvas(); }
 
  private:
-  friend class ShowPane;
   using Clock = std::chrono::steady_clock;
 
   // What the show waits for between two calls of Frame.
@@ -115,18 +92,19 @@ class FrmMain final : public FrameSource {
     kFrame,   // the next frame's time
     kPause,   // the end of a pause; nothing is handled meanwhile
     kHidden,  // news of a window nobody can see
+    kStill,   // news that lets the show go on: the power, a pane uncovered
   };
 
   // A step of every show pumps once, in the first show that asks; the same
   // pause, reached by every show at the same step, is made once.
-  bool PaneDoEvents() {
+  bool PaneDoEvents() override {
     if (pumped_) return !ended_;
     pumped_ = true;
     ++steps_;
     --budget_;
     return !ended_;
   }
-  void PaneSleep(int milliseconds) {
+  void PaneSleep(int milliseconds) override {
     if (pause_ms_ == 0) pause_ms_ = milliseconds;
   }
 
@@ -135,7 +113,6 @@ class FrmMain final : public FrameSource {
   // desktop.
   bool TakesInput() const { return backend_.OwnsWindow() && settings_.layer != Layer::kWallpaper; }
   void LayOut();
-  void StartShows();
   void KeepPictureAcrossResize();
   // One step of every show still playing; false once none is.
   bool StepShows();
@@ -146,31 +123,29 @@ class FrmMain final : public FrameSource {
   void Present();
   void PutOnScreen(std::span<const Rect> areas, bool overlay_changed);
   void HandleEvents();
-  bool UpdateOverlay(Clock::time_point now);
+  void Power(PowerState state);
+  void Cover(int monitor, bool covered);
+  // Why the show stands still, if it does.
+  std::optional<PauseReason> StillReason() const;
+  Next StandStill(Clock::time_point now);
+  void SetFramePeriod();
 
   WindowBackend& backend_;
   WindowSettings settings_;
   double speed_;  // 0: no pace
   ShowMode mode_;
   const StopRequest& stop_;
+  double refresh_hz_ = 60;
   int width_ = 0;
   int height_ = 0;
   WindowImage image_;
-  bool canvas_over_image_ = false;  // the canvas is the window's own picture
-  std::unique_ptr<Canvas> canvas_;
-  std::unique_ptr<DirtyTiles> dirty_;
-  std::vector<std::unique_ptr<ShowPane>> panes_;
+  ShowPanes panes_;
   std::vector<Rect> dirty_rects_;
   std::vector<Rect> screen_rects_;
   std::vector<WindowEvent> events_;
-
-  DrawThrough draw_through_;
-  Surface* first_surface_ = nullptr;  // what the first pane's show draws through
   int last_scene_ = kSceneCount;
-  std::vector<std::unique_ptr<CurveShow>> shows_;
-  std::vector<StepResult> results_;
-  ShowOutcome outcome_{StepResult::kStepped, std::nullopt};
 
+  ShowOutcome outcome_{StepResult::kStepped, std::nullopt};
   bool ended_ = false;  // a handler has ended the program, or the show ended itself
   bool resized_ = false;
   bool hidden_ = false;  // nothing of the window can be seen
@@ -188,11 +163,13 @@ class FrmMain final : public FrameSource {
   FramePace schedule_;
   PaceRecord pace_;
 
+  PowerState power_ = PowerState::kMains;
+  std::vector<bool> covered_;  // each monitor's, as Monitors() lists them
+  Clock::time_point still_since_{};
+  PauseRecord pauses_;
+
   bool show_frame_rate_ = false;
-  std::unique_ptr<Canvas> overlay_;
-  Clock::time_point overlay_since_{};
-  std::int64_t overlay_frames_ = 0;
-  std::int64_t overlay_steps_ = 0;
+  FrameRateOverlay overlay_;
 };
 
 }  // namespace curveshow

@@ -63,4 +63,21 @@ PaceStats PaceRecord::Summary(std::int64_t steps) const {
   return stats;
 }
 
+void PauseRecord::Note(Clock::time_point now, std::optional<PauseReason> why) {
+  if (why == why_) return;
+  if (why_) total_[static_cast<std::size_t>(*why_)] += now - since_;
+  if (why) ++count_;
+  why_ = why;
+  since_ = now;
+}
+
+void PauseRecord::AddTo(PaceStats* stats, Clock::time_point now) const {
+  stats->pauses += count_;
+  for (std::size_t i = 0; i < total_.size(); ++i) {
+    Clock::duration d = total_[i];
+    if (why_ && static_cast<std::size_t>(*why_) == i && now > since_) d += now - since_;
+    stats->paused_s[i] += std::chrono::duration<double>(d).count();
+  }
+}
+
 }  // namespace curveshow

@@ -3,8 +3,10 @@
 // screensaver overnight) holds no more than one that ran a minute.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace curveshow {
@@ -18,6 +20,31 @@ struct PaceStats {
   double frame_ms_p99 = 0;
   double frame_ms_max = 0;
   double hidden_s = 0;  // seconds nobody could see the window
+  // The show stood still: how often, and for how many seconds for each
+  // reason (PauseReason's order).
+  std::int64_t pauses = 0;
+  std::array<double, 3> paused_s{};
+};
+
+// Why the show stands still (or, covered, some of its panes do).
+enum class PauseReason { kBattery, kPowerSaver, kCovered };
+
+// The pauses: each begins with a reason and lasts until the reason changes
+// or there is none.
+class PauseRecord {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // From `now` on, the show stands still for that reason, or plays.
+  void Note(Clock::time_point now, std::optional<PauseReason> why);
+  // Adds the pauses to the summary, the one still going on counted to `now`.
+  void AddTo(PaceStats* stats, Clock::time_point now) const;
+
+ private:
+  std::optional<PauseReason> why_;
+  Clock::time_point since_{};
+  std::int64_t count_ = 0;
+  std::array<Clock::duration, 3> total_{};
 };
 
 class PaceRecord {

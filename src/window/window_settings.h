@@ -1,6 +1,8 @@
 // How the show's window is placed and what it listens to.
 #pragma once
 
+#include "window/power.h"
+
 namespace curveshow {
 
 // How a full-screen show uses the monitors.
@@ -41,6 +43,8 @@ struct WindowSettings {
   // machinery alone, so the display may still blank and sleep.
   bool keep_display_awake = false;
   Layer layer = Layer::kWindow;
+  // What the show does while the machine runs on battery or saves power.
+  OnBattery on_battery = OnBattery::kPlay;
 };
 
 enum class ShowMode {

@@ -47,6 +47,7 @@ class FakeBackend final : public WindowBackend {
     present_times.push_back(Elapsed());
     last_area = areas.back();
     black_after_last_present = true;
+    for (const Rect& area : areas) presented.push_back({Elapsed(), area});
     for (const Rect& area : areas)
       for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
@@ -64,18 +65,16 @@ class FakeBackend final : public WindowBackend {
   }
   double RefreshRate() const override { return 60; }
   Clock::time_point Now() const override { return now; }
-  void Run(FrameSource& source) override {
-    for (;;) {
-      const FrameSource::Next next = source.Frame();
-      ++frames;
-      if (next.ended) return;
-      Clock::time_point until = next.at;
-      if (next.on_events && !scheduled.empty()) until = std::min(until, std::max(now, scheduled.begin()->first));
-      if (until <= now) continue;
-      const std::chrono::nanoseconds waited = until - now;
-      now = until;
-      if (waited >= std::chrono::milliseconds(100)) long_waits.push_back(waited);
-    }
+  bool PowerNews() const override { return power_news; }
+  // Moves the clock on to `at`, or to the next event when the show waits
+  // for news.
+  void WaitUntil(Clock::time_point at, bool on_events) override {
+    Clock::time_point until = at;
+    if (on_events && !scheduled.empty()) until = std::min(until, std::max(now, scheduled.begin()->first));
+    if (until <= now) return;
+    const std::chrono::nanoseconds waited = until - now;
+    now = until;
+    if (waited >= std::chrono::milliseconds(100)) long_waits.push_back(waited);
   }
 
   void At(double seconds, WindowEvent event) {
@@ -91,15 +90,20 @@ class FakeBackend final : public WindowBackend {
   int height = 48;
   std::vector<Rect> monitors;
   std::vector<std::uint32_t> image;
+  bool power_news = false;
   bool shown = false;
   std::vector<bool> pointer_calls;
   int presents = 0;
   std::vector<double> present_times;
+  struct Presented {
+    double time;
+    Rect area;
+  };
+  std::vector<Presented> presented;
   std::vector<double> poll_times;
   int polls = 0;
   Rect last_area;
   bool black_after_last_present = false;
-  int frames = 0;  // calls of the show's frame
   std::vector<std::chrono::nanoseconds> long_waits;
   Clock::time_point start = Clock::now();
   Clock::time_point now = start;

@@ -21,6 +21,42 @@ start_xvfb() {
   # and a loaded machine may take a moment more to let clients in
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
+# start_xorg_dummy W H : a private Xorg on its dummy driver, one W x H screen
+# whose monitors RandR can set as a desktop would (Xvfb's +xinerama puts
+# every screen at the same origin); sets xvfb (its process) and DISPLAY.
+start_xorg_dummy() {
+  cat >"$work/xorg.conf" <<CONF
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Modeline "$1x$2" 50.0 $1 $(($1 + 20)) $(($1 + 120)) $(($1 + 220)) $2 $(($2 + 10)) $(($2 + 15)) $(($2 + 20))
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "$1x$2"
+    Virtual $1 $2
+  EndSubSection
+EndSection
+CONF
+  Xorg -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" -displayfd 3 3>"$work/display" \
+    2>"$work/xorg.err" &
+  xvfb=$!
+  local _
+  for _ in $(seq 200); do [ "$(wc -l <"$work/display" 2>/dev/null)" -ge 1 ] 2>/dev/null && break; sleep 0.05; done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
 passed=0
 failed=0
 

@@ -109,6 +109,8 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--until-scene", "0"}, "1 to 20"},
       {{"--speed", "0"}, "0.01 to 1000"},
       {{"--speed", "fast"}, "0.01 to 1000"},
+      {{"--on-battery", "sleep"}, "'pause', 'slow' or 'play'"},
+      {{"--on-battery"}, "needs a value"},
       {{"--speed", "nan"}, "0.01 to 1000"},
       {{"--headless", "--window", "800x600"}, "do not go together"},
       {{"--size", "640x480"}, "--size goes with --headless"},
@@ -319,8 +321,15 @@ TEST(Options, PlanWindow) {
       {{"--loop"}, "", "full-screen one above-all forever"},
       {{"--loop", "--monitors", "span"}, "", "full-screen span above-all forever"},
       {{"--loop", "--window"}, "", "1280x720 one forever"},  // an ordinary window whatever else is asked
-      {{"--wallpaper"}, "0x2a", "wallpaper each forever"},   // not the daemon's window
-      {{"--wallpaper", "--monitors", "span", "--frame-rate", "30"}, "", "wallpaper span forever 30fps"},
+      {{"--wallpaper"}, "0x2a", "wallpaper each forever on-battery-pause"},  // not the daemon's window
+      {{"--wallpaper", "--monitors", "span", "--frame-rate", "30"},
+       "",
+       "wallpaper span forever 30fps on-battery-pause"},
+      // only a wallpaper pauses on battery unless told
+      {{"--wallpaper", "--on-battery", "play"}, "", "wallpaper each forever"},
+      {{"--wallpaper", "--on-battery", "slow"}, "", "wallpaper each forever on-battery-slow"},
+      {{"--on-battery", "pause"}, "", "full-screen one once on-battery-pause"},
+      {{"--loop", "--on-battery", "slow"}, "", "full-screen one above-all forever on-battery-slow"},
       {{"--monitors", "primary", "--frame-rate", "50"}, "", "full-screen primary once 50fps"},
       {{"--window", "640x480"}, "", "640x480 one once"},
       {{"--geometry", "640x480+5+6"}, "", "640x480+5+6 one once"},
@@ -360,6 +369,8 @@ TEST(Options, PlanWindow) {
       if (s.layer == Layer::kAboveAll) o << " above-all";
       o << (plan.mode == ShowMode::kForever ? " forever" : " once");
       if (s.frame_rate) o << ' ' << s.frame_rate << "fps";
+      if (s.on_battery == OnBattery::kPause) o << " on-battery-pause";
+      if (s.on_battery == OnBattery::kSlow) o << " on-battery-slow";
       got = o.str();
     }
     EXPECT_EQ(got, c.plan) << c.args.size() << " arguments, XSCREENSAVER_WINDOW=" << c.xscreensaver_window;

@@ -273,9 +273,7 @@ class ImageBackend final : public WindowBackend {
   Colour At(int x, int y) const { return SwapRedBlue(image[static_cast<std::size_t>(y) * width + x]); }
   double RefreshRate() const override { return 60; }
   Clock::time_point Now() const override { return now; }
-  void Run(FrameSource& source) override {
-    for (FrameSource::Next next; !(next = source.Frame()).ended;) now = std::max(now, next.at);
-  }
+  void WaitUntil(Clock::time_point at, bool) override { now = std::max(now, at); }
 
   int width = 64, height = 48, polls = 0;
   std::unique_ptr<std::uint32_t[]> image;
@@ -477,7 +475,7 @@ class DisplayChangeBackend final : public WindowBackend {
   }
   double RefreshRate() const override { return fake_.RefreshRate(); }
   Clock::time_point Now() const override { return fake_.Now(); }
-  void Run(FrameSource& source) override { fake_.Run(source); }
+  void WaitUntil(Clock::time_point at, bool on_events) override { fake_.WaitUntil(at, on_events); }
 
   int width = 0, height = 0;  // the desktop after the change
   std::vector<Rect> monitors;

@@ -322,6 +322,48 @@ for (const [scale, width, height] of [[2, 32768, 32769], [1, 32768, 32768]]) {
   await page.close();
 }
 
+// --- On battery ----------------------------------------------------------------
+// The Battery Status API stubbed: a wallpaper on a discharging battery
+// stands still, its picture kept (not black); charging, it plays again.
+// Asked to play on battery, it plays.
+const kBattery = `
+  window.battery = new EventTarget();
+  battery.charging = false;
+  Object.defineProperty(navigator, 'getBattery', { configurable: true, value: () => Promise.resolve(battery) });`;
+const Presents = (page) => page.evaluate(() => window.curveshowPresents || 0);
+const Charging = (page, charging) => page.evaluate((c) => {
+  window.battery.charging = c;
+  window.battery.dispatchEvent(new Event('chargingchange'));
+}, charging);
+{
+  const page = await Open(browser, '?wallpaper&speed=5', { init: kBattery });
+  check(await WaitState(page, ['playing'], 5000), `on battery: the wallpaper did not start: ${await State(page)}`);
+  await page.waitForTimeout(500);
+  const paused = await Presents(page);
+  await page.waitForTimeout(1000);
+  check(await Presents(page) === paused, `on battery: ${await Presents(page) - paused} presents in a second`);
+  const { rgb } = await CanvasRgb(page);
+  check(rgb.some((byte) => byte !== 0), 'on battery: the picture is black');
+  await Charging(page, true);
+  await page.waitForTimeout(500);
+  check(await Presents(page) > paused, 'charging: the wallpaper does not play again');
+  await Charging(page, false);
+  await page.waitForTimeout(300);
+  const again = await Presents(page);
+  await page.waitForTimeout(700);
+  check(await Presents(page) === again, 'unplugged again: the wallpaper plays on');
+  await page.close();
+}
+{
+  const page = await Open(browser, '?wallpaper&speed=5&on-battery=play', { init: kBattery });
+  check(await WaitState(page, ['playing'], 5000), `on-battery=play: ${await State(page)}`);
+  await page.waitForTimeout(300);
+  const before = await Presents(page);
+  await page.waitForTimeout(500);
+  check(await Presents(page) > before, 'on-battery=play: the wallpaper stood still');
+  await page.close();
+}
+
 // --- The wake lock ---------------------------------------------------------------
 // Asked for by the plain show, taken again when the tab is seen again (the
 // browser lets it go when hidden), let go at the end; never asked for with

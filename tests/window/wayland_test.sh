@@ -8,7 +8,7 @@
 # row beside an X server (Xvfb).
 # Usage: wayland_test.sh GROUP PROGRAM
 # Groups: fullscreen, keys, loop, screens, hidden, lost, click, connect,
-# wallpaper, layers.
+# wallpaper, layers, power, outputs.
 set -u
 group=$1
 . "$(dirname "$0")/../support/harness.sh"
@@ -40,6 +40,7 @@ cat >"$work/curveshow" <<EOF
 exec ${as_user[*]} env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="\${XDG_RUNTIME_DIR-$runtime}" \
   \${WAYLAND_DISPLAY+WAYLAND_DISPLAY=\$WAYLAND_DISPLAY} \${DISPLAY+DISPLAY=\$DISPLAY} ${sanitizer_env[*]} \
   \${WAYLAND_DEBUG+WAYLAND_DEBUG=\$WAYLAND_DEBUG} \${CURVESHOW_WAYLAND_HIDE+CURVESHOW_WAYLAND_HIDE=\$CURVESHOW_WAYLAND_HIDE} \
+  \${DBUS_SYSTEM_BUS_ADDRESS+DBUS_SYSTEM_BUS_ADDRESS=\$DBUS_SYSTEM_BUS_ADDRESS} \
   "$work/curveshow.bin" "\$@"
 EOF
 chmod 755 "$work/curveshow"
@@ -80,6 +81,7 @@ start_sway() {
 }
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  declare -F stop_power_bus >/dev/null && stop_power_bus
   [ -n "${vnc:-}" ] && kill "$vnc" 2>/dev/null
   [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
   [ -n "${sway:-}" ] && kill "$sway" 2>/dev/null
@@ -198,6 +200,31 @@ walk(json.load(sys.stdin))'
 }
 # commits FILE: the surface commits a WAYLAND_DEBUG log holds
 commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$1"; }
+# surface_commits LOG: each surface's commits, "id count" in the order the
+# surfaces were made
+surface_commits() {
+  awk '/create_surface/ { if (match($0, /wl_surface@[0-9]+/)) order[++n] = substr($0, RSTART + 11, RLENGTH - 11) }
+       /wl_surface@[0-9]+\.commit\(\)/ { match($0, /wl_surface@[0-9]+/); c[substr($0, RSTART + 11, RLENGTH - 11)]++ }
+       END { for (i = 1; i <= n; i++) print order[i], c[order[i]] + 0 }' "$1"
+}
+# draws_within NAME LOG SECONDS : the log shows new commits within that time
+draws_within() {
+  local before _
+  before=$(commits "$2")
+  for _ in $(seq $(($3 * 10))); do
+    [ "$(commits "$2")" -gt "$before" ] && { pass; return; }
+    sleep 0.1
+  done
+  fail "$1: no commit within $3 s"
+}
+# stands_still NAME LOG : within 2 s the commits stop, for 2 s more
+stands_still() {
+  sleep 2
+  local before
+  before=$(commits "$2")
+  sleep 2
+  [ "$(commits "$2")" -eq "$before" ] && pass || fail "$1: $(($(commits "$2") - before)) commits in 2 s"
+}
 
 [ "$group" = connect ] || start_sway
 case "$group" in
@@ -313,7 +340,7 @@ hidden)
   for _ in $(seq 20); do running || break; sleep 0.05; done
   running && fail "still running a second after SIGTERM while hidden"
   ended "SIGTERM while hidden" 0
-  grep -q -E '^stats: steps=[0-9]+ .* hidden_s=[0-9.]+$' "$work/err" && [ "$(wc -l <"$work/err")" -eq 1 ] && pass ||
+  grep -q -E '^stats: steps=[0-9]+ .* hidden_s=[0-9.]+ pauses=[0-9]+ paused_battery_s=[0-9.]+ paused_power_saver_s=[0-9.]+ paused_covered_s=[0-9.]+$' "$work/err" && [ "$(wc -l <"$work/err")" -eq 1 ] && pass ||
     fail "SIGTERM while hidden: the stats line alone: $(cat "$work/err")"
   [ "$(sed -n 2p "$out/hidden.log")" = "scene 1" ] && pass || fail "SIGTERM while hidden: the log kept"
   ;;
@@ -414,7 +441,8 @@ wallpaper)
   shot -o HEADLESS-2
   [ "$(pixel 600 300)" = "255,0,0" ] && pass || fail "an output that came gets its show: $(pixel 600 300)"
 
-  # SIGTERM ends it at once, with 0; it played on in time while covered
+  # SIGTERM ends it at once, with 0; covered, it stood still, and went on
+  # from where it stopped
   kill -TERM "$paper"
   for _ in $(seq 20); do alive "$paper" || break; sleep 0.05; done
   alive "$paper" && fail "the wallpaper still runs a second after SIGTERM"
@@ -425,9 +453,12 @@ wallpaper)
   stats=$(grep '^stats:' "$work/paper.err")
   steps=$(grep -o 'steps=[0-9]*' <<<"$stats" | cut -d= -f2)
   hidden=$(grep -o 'hidden_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
-  # 12,500 steps a second at a quarter of the pace; a second for the start
-  awk -v s="${steps:-0}" -v h="${hidden:-0}" -v t="$took" 'BEGIN { exit !(h >= 1.5 && s >= 0.8 * 12500 * (t / 1000 - 1)) }' &&
-    pass || fail "hidden for a while, and the steps of ${took} ms: $stats"
+  still=$(grep -o 'paused_covered_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
+  # 12,500 steps a second at a quarter of the pace, while not covered; a
+  # second for the start
+  awk -v s="${steps:-0}" -v h="${hidden:-0}" -v c="${still:-0}" -v t="$took" \
+    'BEGIN { p = t / 1000 - 1 - c; exit !(h >= 1.5 && c >= 1.5 && s >= 0.8 * 12500 * p && s <= 12500 * (p + 1.5)) }' &&
+    pass || fail "covered for a while, and the steps of ${took} ms less that: $stats"
   ! grep -q create_inhibitor "$work/paper.err" && pass || fail "the wallpaper keeps the display awake"
   [ "$(first_red "$out/paper.log")" = "768 384" ] && pass ||
     fail "the scale-2 output's show drawn at 1024x768 pixels: $(sed -n 1,3p "$out/paper.log")"
@@ -556,6 +587,67 @@ EOF
   [ ! -s "$work/err" ] && pass || fail "a stale WAYLAND_DISPLAY beside DISPLAY: said $(cat "$work/err")"
   WAYLAND_DISPLAY=wayland-9 run "--backend wayland beside DISPLAY" 1 --backend wayland --window 320x240
   says "--backend wayland beside DISPLAY" "^curveshow: cannot connect to the Wayland display 'wayland-9'"
+  ;;
+power)
+  # The wallpaper on battery and in power-saver mode, as UPower and the
+  # power-profiles daemon tell it on a private system bus.
+  . "$(dirname "$0")/../support/power_bus.sh"
+  start_power_bus
+  WAYLAND_DISPLAY=$display WAYLAND_DEBUG=client "$prog" --wallpaper --speed 0.25 --stats >"$work/out" 2>"$work/err" &
+  show=$!
+  sleep 1.5
+  draws_within "on mains it plays" "$work/err" 2
+  on_battery true
+  stands_still "on battery" "$work/err"
+  shot
+  [ "$(pixel 768 384)" = "255,0,0" ] && pass || fail "paused, the picture is kept: $(pixel 768 384)"
+  on_battery false
+  draws_within "back on mains" "$work/err" 2
+  profile power-saver
+  stands_still "power-saver" "$work/err"
+  profile balanced
+  draws_within "balanced again" "$work/err" 2
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  stats=$(grep '^stats:' "$work/err")
+  battery=$(grep -o 'paused_battery_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
+  saver=$(grep -o 'paused_power_saver_s=[0-9.]*' <<<"$stats" | cut -d= -f2)
+  awk -v b="${battery:-0}" -v p="${saver:-0}" 'BEGIN { exit !(b >= 3 && p >= 3) }' && pass ||
+    fail "--stats tells the pauses: $stats"
+  # asked to play on battery, it plays
+  on_battery true
+  WAYLAND_DISPLAY=$display WAYLAND_DEBUG=client "$prog" --wallpaper --on-battery play >"$work/out" 2>"$work/err" &
+  show=$!
+  sleep 2
+  draws_within "--on-battery play" "$work/err" 2
+  kill -TERM "$show"
+  ended "SIGTERM" 0
+  ;;
+
+outputs)
+  # Two outputs, a full-screen window on the first: the wallpaper stands
+  # still there and plays on on the second; uncovered, both play.
+  two_outputs
+  WAYLAND_DISPLAY=$display WAYLAND_DEBUG=client "$prog" --wallpaper --speed 0.25 >"$work/out" 2>"$work/paper.err" &
+  paper=$!
+  sleep 1.5
+  wl swaymsg focus output HEADLESS-1 >/dev/null
+  start --window 320x240 --speed 0.01
+  wl swaymsg "[pid=$show] fullscreen enable" >/dev/null
+  sleep 2
+  surface_commits "$work/paper.err" >"$work/before"
+  sleep 2
+  surface_commits "$work/paper.err" >"$work/after"
+  read -r first_new second_new <<<"$(paste "$work/before" "$work/after" | awk '{ printf "%d ", $4 - $2 }')"
+  echo "covered first output: $first_new commits there, $second_new on the second"
+  [ "${first_new:-1}" -eq 0 ] && pass || fail "the covered output's wallpaper committed $first_new times in 2 s"
+  [ "${second_new:-0}" -ge 10 ] && pass || fail "the other output's wallpaper played on: $second_new commits"
+  kill -TERM "$show"
+  ended "SIGTERM to the full-screen window" 0
+  show=$paper
+  draws_within "uncovered" "$work/paper.err" 2
+  kill -TERM "$show"
+  ended "SIGTERM to the wallpaper" 0
   ;;
 esac
 report

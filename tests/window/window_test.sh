@@ -3,7 +3,7 @@
 # trust: xwininfo, xdotool, a screenshot, and the X server's own idea of the
 # pointer. Usage: window_test.sh GROUP PROGRAM X11_PROBE
 # Groups: fullscreen, keys, lifecycle, hack, wallpaper, screens, monitors,
-# daemon, noshm, faults, power, environment, geometry.
+# daemon, noshm, faults, power, environment, geometry, covered, battery.
 set -u
 group=$1
 prog=$2
@@ -19,10 +19,14 @@ case "$group" in
   monitors) start_xvfb -screen 0 1600x1200x24 ;;
   daemon) start_xvfb -ac -screen 0 800x600x24 ;;
   noshm) start_xvfb -extension MIT-SHM -screen 0 1024x768x24 ;;
+  # one screen, two monitors side by side
+  covered) start_xorg_dummy 1280 480 ;;
   *) start_xvfb -screen 0 1024x768x24 ;;
 esac
 cleanup() {
   [ -n "${show:-}" ] && kill "$show" 2>/dev/null
+  [ -n "${tracer:-}" ] && kill "$tracer" 2>/dev/null
+  declare -F stop_power_bus >/dev/null && stop_power_bus
   kill "$xvfb" 2>/dev/null
 }
 
@@ -109,7 +113,7 @@ lifecycle)
   status=$?
   [ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr '\n' ' ')" = "clear end " ] && pass ||
     fail "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')"
-  grep -q -E '^stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+$' "$work/err" &&
+  grep -q -E '^stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+ pauses=0 paused_battery_s=0.0 paused_power_saver_s=0.0 paused_covered_s=0.0$' "$work/err" &&
     pass || fail "--stats line: $(cat "$work/err")"
 
   # Asked for far more steps a second than any machine runs, the show keeps
@@ -404,14 +408,33 @@ power)
   xset s 2 2
   [ "$(saver_after_idle)" = on ] && pass || fail "the server's saver comes on by itself"
   make_window 200 150
-  unset DBUS_SESSION_BUS_ADDRESS
+  # No session bus here, as in the window managers' sessions a wallpaper
+  # plays in: the program starts none (a bus launched for this display
+  # inherits its DISPLAY), and leaves nothing behind.
+  unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+  buses_here() {
+    local pid
+    for pid in $(pgrep -x 'dbus-launch|dbus-daemon'); do
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x "DISPLAY=$DISPLAY" && echo "$pid"
+    done
+  }
   "$prog" --window-id "$id" >"$work/out" 2>"$work/err" &
   show=$!
   [ "$(saver_after_idle)" = on ] && pass || fail "a hack leaves the server's saver alone"
-  pgrep -f 'dbus-launch|dbus-daemon' >/dev/null && fail "a hack started a session bus" || pass
   kill -TERM "$show"
   ended "the hack" 0
   kill "$maker"
+  for args in "--window 320x200" "--wallpaper"; do
+    # shellcheck disable=SC2086
+    "$prog" $args >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 1
+    kill -TERM "$show"
+    ended "$args" 0
+    left=$(buses_here)
+    [ -z "$left" ] && pass || fail "$args left a session bus behind: $(ps -o args= -p "$(echo $left | tr ' ' ',')")"
+    [ -n "$left" ] && kill $left
+  done
   start --window 200x150
   [ "$(saver_after_idle)" = off ] && pass || fail "the plain show keeps the saver off"
   kill -TERM "$show"
@@ -489,6 +512,99 @@ geometry)
   kill -TERM "$show" 2>/dev/null
   ended "the placed window under a window manager, ended by SIGTERM" 0
   kill "$wm" 2>/dev/null
+  ;;
+
+battery)
+  # With no UPower on the system bus, the kernel's supplies tell: a folder
+  # of the test's own put over /sys/class/power_supply in a private mount
+  # namespace. Each run reads it as it starts.
+  . "$(dirname "$0")/../support/power_bus.sh"
+  start_power_bus none
+  # supply NAME TYPE KEY=VALUE... : a supply in the folder $supplies
+  supply() {
+    mkdir -p "$supplies/$1"
+    echo "$2" >"$supplies/$1/type"
+    local pair
+    for pair in "${@:3}"; do echo "${pair#*=}" >"$supplies/$1/${pair%%=*}"; done
+  }
+  # paused_in CASE : the wallpaper's seconds paused on battery in 2 s
+  paused_in() {
+    unshare -m sh -c 'mount --bind "$1" /sys/class/power_supply && shift && exec "$@"' sh "$supplies" \
+      "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+    show=$!
+    sleep 2
+    kill -TERM "$show"
+    ended "$1" 0
+    grep -o 'paused_battery_s=[0-9.]*' "$work/err" | cut -d= -f2
+  }
+  while read -r expected name; do
+    supplies=$work/supplies-$name
+    case "$name" in
+      ac-offline) supply AC Mains online=0; supply BAT0 Battery status=Discharging ;;
+      ac-online) supply AC Mains online=1; supply BAT0 Battery status=Charging ;;
+      charge-limited) supply ADP1 Mains online=1; supply BAT0 Battery status=Discharging charge_control_end_threshold=80 ;;
+    esac
+    paused=$(paused_in "$name")
+    if [ "$expected" = pauses ]; then
+      awk -v p="${paused:-0}" 'BEGIN { exit !(p >= 1) }' && pass || fail "$name: paused ${paused:-?} s of 2: $(cat "$work/err")"
+    else
+      [ "$paused" = 0.0 ] && pass || fail "$name: paused ${paused:-?} s of 2: $(cat "$work/err")"
+    fi
+  done <<'EOF'
+pauses ac-offline
+plays ac-online
+plays charge-limited
+EOF
+  ;;
+
+covered)
+  # The wallpaper on two monitors of one screen: a window covering the
+  # first stops the drawing there, while the second plays on; uncovered,
+  # the first draws again. The images sent are counted per monitor (xtrace
+  # between the program and the server).
+  output=$(xrandr --listmonitors | awk 'NR == 2 {print $NF}')
+  xrandr --delmonitor "$output" >/dev/null
+  xrandr --setmonitor left 640/169x480/127+0+0 "$output" >/dev/null
+  xrandr --setmonitor right 640/169x480/127+640+0 none >/dev/null
+  xtrace -n -d "$DISPLAY" -D :"$(( $(head -n 1 "$work/display") + 50 ))" -o "$work/trace" -- \
+    "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+  tracer=$!
+  sleep 1.5
+  show=$(pgrep -P "$tracer" -x curveshow)
+  # images sent to each monitor between two line counts of the trace
+  images() {
+    sed -n "$1,$2p" "$work/trace" | grep -o 'PutImage .* dst-x=[0-9]*' | grep -o 'dst-x=[0-9]*$' | cut -d= -f2 |
+      awk '{ if ($1 < 640) l++; else r++ } END { print l + 0, r + 0 }'
+  }
+  lines() { wc -l <"$work/trace"; }
+  covered_at=$(date +%s%N)
+  make_window 640 480
+  sleep 1.5
+  from=$(lines)
+  sleep 2
+  read -r left right <<<"$(images "$from" "$(lines)")"
+  echo "covered: $left images on the first monitor, $right on the second"
+  [ "$left" -eq 0 ] && pass || fail "the covered monitor still drew: $left images"
+  [ "$right" -ge 20 ] && pass || fail "the other monitor played on: $right images"
+  kill "$maker"
+  uncovered_at=$(date +%s%N)
+  sleep 1.5
+  from=$(lines)
+  sleep 1
+  read -r left right <<<"$(images "$from" "$(lines)")"
+  [ "$left" -ge 10 ] && pass || fail "uncovered, the first monitor draws again: $left images"
+  kill -TERM "$show"
+  for _ in $(seq 100); do kill -0 "$show" 2>/dev/null || break; sleep 0.05; done
+  wait "$tracer"
+  status=$?
+  show=
+  tracer=
+  [ "$status" -eq 0 ] && pass || fail "SIGTERM: exit status $status; stderr: $(cat "$work/err")"
+  # as long as the window was there, give or take a look a second
+  covered=$(grep -o 'paused_covered_s=[0-9.]*' "$work/err" | cut -d= -f2)
+  awk -v c="${covered:-0}" -v t=$(((uncovered_at - covered_at) / 1000000)) \
+    'BEGIN { exit !(c >= t / 1000 - 1.5 && c <= t / 1000 + 1.5) }' && pass ||
+    fail "--stats tells the time covered, $(((uncovered_at - covered_at) / 1000000)) ms: $(grep '^stats:' "$work/err")"
   ;;
 
 *)

@@ -232,7 +232,7 @@ status=$?
 check "the show runs to its end: status $status, $(tail -n 2 "$work/end.log" | tr '\n' ' ')" \
   '[ "$status" -eq 0 ] && [ "$(tail -n 2 "$work/end.log" | tr "\n" " ")" = "clear end " ]'
 check "--stats line: $(cat "$work/err")" \
-  'tr -d "\r" <"$work/err" | grep -q -x -E "stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+"'
+  'tr -d "\r" <"$work/err" | grep -q -x -E "stats: steps=5519542 given_up=[0-9]+ frames=[0-9]+ first_frame_ms=[0-9.]+ frame_ms_p50=[0-9.]+ frame_ms_p99=[0-9.]+ frame_ms_max=[0-9.]+ hidden_s=[0-9.]+ pauses=0 paused_battery_s=0.0 paused_power_saver_s=0.0 paused_covered_s=0.0"'
 
 # --- As a screensaver -------------------------------------------------------
 # /s: a show on every monitor (Xvfb has one). A click ends it, and so do the

@@ -152,6 +152,18 @@ constexpr OptionSpec kOptions[] = {
      "no input and never keeping the display awake (Wayland's background layer, or X11's root window); SIGINT or "
      "SIGTERM ends it",
      [](ParseState& s, std::string_view, std::string_view) { return SetFlag(&s.o.wallpaper); }},
+    {"--on-battery", "", "WHAT", Takes::kValue, Needs(kCanPlayInAWindow),
+     "what the show does while the machine runs on battery or in power-saver mode: 'pause' (stand still, keeping "
+     "its picture), 'slow' (at most 10 frames a second, at the same pace) or 'play' (as on mains); default: 'pause' "
+     "for --wallpaper, 'play' for the rest",
+     [](ParseState& s, std::string_view spelled, std::string_view value) {
+       OnBattery on_battery{};
+       const Problem problem =
+           SetChoice(&on_battery, spelled, value,
+                     {{"pause", OnBattery::kPause}, {"slow", OnBattery::kSlow}, {"play", OnBattery::kPlay}});
+       if (!problem) s.o.on_battery = on_battery;
+       return problem;
+     }},
     {"--backend", "", "NAME", Takes::kValue, Needs(kCanDrawIntoXWindows),
      "the window system: 'x11' or 'wayland' (default: Wayland when WAYLAND_DISPLAY is set, else X11)",
      [](ParseState& s, std::string_view spelled, std::string_view value) {

@@ -46,6 +46,7 @@ struct Options {
   bool fps = false;                        // --fps: frame rate and steps per second in a corner
   bool loop = false;                       // --loop: play again after the end until input ends it
   bool wallpaper = false;                  // --wallpaper: forever behind the desktop's windows, no input
+  std::optional<OnBattery> on_battery;     // --on-battery; else pause for a wallpaper, play for the rest
   std::string_view backend;                // --backend; empty: as the environment offers
   // As a Windows screensaver, from the arguments Windows passes.
   using Saver = SaverRun;

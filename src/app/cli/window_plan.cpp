@@ -4,6 +4,10 @@
 
 namespace curveshow {
 
+OnBattery OnBatteryFor(const Options& options, bool wallpaper) {
+  return options.on_battery.value_or(wallpaper ? OnBattery::kPause : OnBattery::kPlay);
+}
+
 std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::string_view xscreensaver_window) {
   WindowPlan plan;
   WindowSettings& s = plan.settings;
@@ -54,6 +58,7 @@ std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::str
   // A looping full-screen show is a screensaver an idle daemon started: above
   // everything, where the window system can put it there.
   if (own_window && options.loop && s.full_screen) s.layer = Layer::kAboveAll;
+  s.on_battery = OnBatteryFor(options, options.wallpaper);
   // Only the show the user started keeps the display awake.
   s.keep_display_awake = plan.mode == ShowMode::kOnce && own_window && !s.screensaver;
   return plan;

@@ -21,4 +21,9 @@ struct WindowPlan {
 // xscreensaver_window: the value of $XSCREENSAVER_WINDOW, or empty.
 std::variant<WindowPlan, UsageError> PlanWindow(const Options& options, std::string_view xscreensaver_window);
 
+// What the show does on battery: as asked, else a wallpaper (one that runs
+// all day) pauses and the rest play; a screensaver has its daemon and the
+// display's sleep to govern it, and a show its user.
+OnBattery OnBatteryFor(const Options& options, bool wallpaper);
+
 }  // namespace curveshow

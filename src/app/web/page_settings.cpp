@@ -41,6 +41,10 @@ constexpr PageRow kPageRows[] = {
     {"loop", Kind::kOption, "play the show again after its end, until a click or a key ends it; no wake lock"},
     {"fps", Kind::kOption, ""},
     {"frame-rate", Kind::kOption, "", FrameRateHelp},
+    {"on-battery", Kind::kOption,
+     "what the show does while the device runs on battery, where the browser tells: 'pause' (stand still, keeping "
+     "its picture), 'slow' (at most 10 frames a second, at the same pace) or 'play' (as on mains); default: 'pause' "
+     "with wallpaper, 'play' otherwise"},
     {"autoplay", Kind::kFlag,
      "start at once in the page, without full screen (waits for a click where motion is reduced)", nullptr,
      &PageSettings::autoplay},

@@ -1,5 +1,5 @@
 // The web page's settings, from its address: ?speed=max&until-scene=13.
-// Five are the command line's options by the same names, with the same
+// Six are the command line's options by the same names, with the same
 // values and rules; the others are the page's own. Every message names a
 // setting as the address spells it.
 #pragma once
@@ -16,7 +16,7 @@
 namespace curveshow {
 
 struct PageSettings {
-  Options options;           // speed, until_scene, loop, fps, window_frame_rate
+  Options options;           // speed, until_scene, loop, fps, window_frame_rate, on_battery
   bool autoplay = false;     // start at once, without full screen
   bool wallpaper = false;    // play at once and forever, taking no input
   std::optional<Size> size;  // a fixed drawing area of that many CSS pixels

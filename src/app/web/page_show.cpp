@@ -39,6 +39,7 @@ PageShow::PageShow(std::span<const PageSetting> settings) {
     return;
   }
   plan_ = std::get<WindowPlan>(planned);
+  plan_.settings.on_battery = OnBatteryFor(settings_.options, settings_.wallpaper);
 }
 
 PageShow::~PageShow() { Stop(); }

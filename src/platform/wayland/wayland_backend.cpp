@@ -56,6 +56,8 @@ class WaylandBackend::StopsHeld {
   sigset_t before_;
 };
 
+WaylandBackend::WaylandBackend(const StopRequest& stop) : stop_(stop) {}
+
 WaylandBackend::~WaylandBackend() {
   for (auto& w : windows_) DestroyWindow(*w);
   if (keyboard_) wl_keyboard_destroy(keyboard_);
@@ -82,6 +84,7 @@ WaylandBackend::~WaylandBackend() {
 
 bool WaylandBackend::Create(const WindowSettings& settings, std::string* error) {
   settings_ = settings;
+  if (settings.on_battery != OnBattery::kPlay) power_ = PowerWatch::Start();
   const char* named = std::getenv("WAYLAND_DISPLAY");
   const std::string name = named && *named ? named : "wayland-0";
   // libwayland's own complaints (no runtime folder, a broken connection)
@@ -145,6 +148,9 @@ bool WaylandBackend::Create(const WindowSettings& settings, std::string* error) 
 }
 
 void WaylandBackend::Show() {
+  // A stop that comes while a frame runs cuts the next wait short, rather
+  // than come between the frame's look at it and the wait.
+  stops_held_ = std::make_unique<StopsHeld>(&waiting_mask_);
   // Black from the first frame: zero-filled buffers, the whole surface damaged.
   for (auto& w : windows_) {
     MakeBuffers(*w);
@@ -161,6 +167,7 @@ void WaylandBackend::Show() {
 
 void WaylandBackend::PollEvents(std::vector<WindowEvent>* events) {
   ReadDisplay(Clock::time_point{}, true);
+  if (power_) power_->Poll(&events_);
   DropClosed();
   NoteHidden();
   events->insert(events->end(), events_.begin(), events_.end());
@@ -176,18 +183,13 @@ void WaylandBackend::PollEvents(std::vector<WindowEvent>* events) {
 // compositor sent meanwhile (the last frame's callback, buffers given back)
 // is read as the coming frame begins, so a steady show wakes once a frame.
 // A stop signal cuts any wait short, and the show looks at once.
-void WaylandBackend::Run(FrameSource& source) {
-  const StopsHeld held(&waiting_mask_);
+void WaylandBackend::WaitUntil(Clock::time_point at, bool on_events) {
   for (;;) {
-    const FrameSource::Next next = source.Frame();
-    if (next.ended) return;
-    for (;;) {
-      CommitOwed();
-      if (next.on_events && !events_.empty()) break;
-      const Clock::time_point now = Clock::now();
-      if (now >= next.at) break;
-      if (!ReadDisplay(next.at, next.on_events || next.at - now > kLongWait)) break;
-    }
+    CommitOwed();
+    if (on_events && !events_.empty()) return;
+    const Clock::time_point now = Clock::now();
+    if (now >= at) return;
+    if (!ReadDisplay(at, on_events || at - now > kLongWait)) return;
   }
 }
 
@@ -246,11 +248,14 @@ bool WaylandBackend::ReadDisplay(Clock::time_point until, bool watch) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
   const timespec timeout = {static_cast<time_t>(seconds.count()),
                             static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
-  pollfd fd = {watch ? wl_display_get_fd(display_) : -1, want, 0};
+  pollfd fds[2] = {{watch ? wl_display_get_fd(display_) : -1, want, 0},
+                   {watch && power_ ? power_->fd() : -1, power_ ? power_->fd_events() : short{0}, 0}};
+  pollfd& fd = fds[0];
   // Signals are let in only when there is something to wait for.
-  const int n = ppoll(&fd, watch ? 1 : 0, &timeout, left > Clock::duration::zero() ? &waiting_mask_ : nullptr);
+  const int n = ppoll(fds, watch ? 2 : 0, &timeout, left > Clock::duration::zero() ? &waiting_mask_ : nullptr);
   const bool signalled = n < 0 && errno == EINTR;
   if (!watch) return !signalled;
+  if (n > 0 && fds[1].revents != 0) power_->Poll(&events_);
   if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP))) {
     if (wl_display_read_events(display_) < 0) return Lose();
   } else {

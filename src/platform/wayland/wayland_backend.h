@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/power_watch.h"
 #include "render/rect.h"
 #include "show/stop_request.h"
 #include "window/backend.h"
@@ -51,7 +52,7 @@ namespace curveshow {
 
 class WaylandBackend final : public WindowBackend {
  public:
-  explicit WaylandBackend(const StopRequest& stop) : stop_(stop) {}
+  explicit WaylandBackend(const StopRequest& stop);
   ~WaylandBackend() override;
 
   bool Create(const WindowSettings& settings, std::string* error) override;
@@ -66,8 +67,8 @@ class WaylandBackend final : public WindowBackend {
   void Present(std::span<const Rect> areas) override;
   void PollEvents(std::vector<WindowEvent>* events) override;
   double RefreshRate() const override;
-  void Run(FrameSource& source) override;
   bool SurfacePerMonitor() const override { return layered_; }
+  bool PowerNews() const override { return power_ && power_->fd() >= 0; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -142,6 +143,7 @@ class WaylandBackend final : public WindowBackend {
   // the time alone, if not watch); false when a signal cut the wait short.
   bool ReadDisplay(Clock::time_point until, bool watch);
   bool Lose();
+  void WaitUntil(Clock::time_point at, bool on_events) override;
 
   // wayland_registry.cpp
   void Global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
@@ -153,6 +155,7 @@ class WaylandBackend final : public WindowBackend {
   int GuessScale(const Window& w) const;
   void ApplySizes(bool report);
   void NoteHidden();
+  void NoteCovered();
   void FrameDone(Window& w);
   void Configured(Window& w, std::uint32_t serial);
   void LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
@@ -194,8 +197,9 @@ class WaylandBackend final : public WindowBackend {
   static const wl_pointer_listener kPointerListener;
 
   WindowSettings settings_;
-  const StopRequest& stop_;  // cuts connecting and waits short
-  sigset_t waiting_mask_{};  // the signals let in while waiting
+  const StopRequest& stop_;                // cuts connecting and waits short
+  sigset_t waiting_mask_{};                // the signals let in while waiting
+  std::unique_ptr<StopsHeld> stops_held_;  // from Show on: between the show's frames
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
@@ -221,6 +225,7 @@ class WaylandBackend final : public WindowBackend {
   bool layered_ = false;  // layer surfaces, one on every output
   bool shown_ = false;
   bool hidden_ = false;
+  std::vector<bool> told_covered_;  // by the surfaces' places in Monitors()
   std::vector<WindowEvent> events_;
 
   bool pointer_visible_ = true;
@@ -230,6 +235,10 @@ class WaylandBackend final : public WindowBackend {
   int pointer_x_ = 0, pointer_y_ = 0;
 
   bool lost_ = false;  // the connection to the compositor is gone
+
+  // The power supply, watched unless the show plays on battery as on mains;
+  // its news is told with the compositor's.
+  std::unique_ptr<PowerWatch> power_;
 };
 
 }  // namespace curveshow

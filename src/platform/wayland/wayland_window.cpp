@@ -159,6 +159,7 @@ void WaylandBackend::ApplySizes(bool report) {
 // came).
 void WaylandBackend::NoteHidden() {
   if (lost_) return;
+  NoteCovered();
   if (hidden_) {
     for (const auto& w : windows_) {
       if (w->configured && !w->frame) {
@@ -184,9 +185,28 @@ void WaylandBackend::NoteHidden() {
   events_.push_back({WindowEvent::Kind::kHidden});
 }
 
+// Each layer surface on its own: one that has waited too long for its frame
+// is covered (a full-screen window on its output), and the others play on.
+// What was told is kept by the surfaces' places in Monitors(), which a
+// change of the outputs moves. A toplevel nobody sees is only hidden.
+void WaylandBackend::NoteCovered() {
+  if (!layered_) return;
+  const Clock::time_point now = Clock::now();
+  told_covered_.resize(windows_.size(), false);
+  for (std::size_t i = 0; i < windows_.size(); ++i) {
+    const Window& w = *windows_[i];
+    const bool covered = w.configured && w.frame && now - w.frame_asked >= kNoFrameMeansHidden;
+    if (covered == told_covered_[i]) continue;
+    told_covered_[i] = covered;
+    events_.push_back({.kind = covered ? WindowEvent::Kind::kMonitorCovered : WindowEvent::Kind::kMonitorShown,
+                       .monitor = static_cast<int>(i)});
+  }
+}
+
 void WaylandBackend::FrameDone(Window& w) {
   wl_callback_destroy(w.frame);
   w.frame = nullptr;
+  NoteCovered();
   if (hidden_) {
     hidden_ = false;
     events_.push_back({WindowEvent::Kind::kShown});

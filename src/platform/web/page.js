@@ -463,6 +463,7 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
 
   function Start() {
     events.length = 0;  // what the last show left unheard is not this one's
+    if (onBattery) Post(kEvent.battery);
     prompt.hidden = true;
     heldPicture = false;
     if (failedAtSize) {
@@ -576,6 +577,21 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
       ShowPrompt();
     }
   });
+  // The battery, where the browser tells of it (the Battery Status API);
+  // elsewhere the page is on mains. A show hears where it stands as it
+  // starts, and of each change.
+  let onBattery = false;
+  if (navigator.getBattery) {
+    navigator.getBattery().then((battery) => {
+      const Tell = () => {
+        if (onBattery === !battery.charging) return;
+        onBattery = !battery.charging;
+        if (playing) Post(onBattery ? kEvent.battery : kEvent.mains);
+      };
+      battery.addEventListener('chargingchange', Tell);
+      Tell();
+    }, () => {});
+  }
   // A hidden tab is a covered window: nothing is drawn, the show keeps its
   // place in time, and the wake lock, which the browser lets go, is taken
   // again when the tab is seen.

@@ -8,7 +8,8 @@
 // Run returns at once (a page cannot wait).
 //
 // Supports: the page's size and device scale, clicks, keys and moves, a
-// hidden tab as hidden, keeping the display awake (the page's wake lock).
+// hidden tab as hidden, keeping the display awake (the page's wake lock),
+// the battery where the browser tells of it (the Battery Status API).
 // Ignores: full screen and the monitors (the page lays out its canvas;
 // the picture is the whole of it).
 // Depends on: emscripten and the page (page.js).
@@ -45,11 +46,13 @@ EM_JS(void, PageHalt, (), { Module['page'].halt(); });
 
 // The page's events; page.js posts a row's index.
 constexpr PageEvent kPageEvents[] = {
-    {"click", WindowEvent::Kind::kClick},    // a click on the page
-    {"key", WindowEvent::Kind::kKeyPress},   // a key that produces a character
-    {"close", WindowEvent::Kind::kClose},    // full screen left (Escape, or the browser's own way out)
-    {"hidden", WindowEvent::Kind::kHidden},  // the tab is hidden
-    {"shown", WindowEvent::Kind::kShown},    // and seen again
+    {"click", WindowEvent::Kind::kClick},        // a click on the page
+    {"key", WindowEvent::Kind::kKeyPress},       // a key that produces a character
+    {"close", WindowEvent::Kind::kClose},        // full screen left (Escape, or the browser's own way out)
+    {"hidden", WindowEvent::Kind::kHidden},      // the tab is hidden
+    {"shown", WindowEvent::Kind::kShown},        // and seen again
+    {"battery", WindowEvent::Kind::kOnBattery},  // the device runs on battery, as the browser tells
+    {"mains", WindowEvent::Kind::kOnMains},      // it charges again
 };
 
 class WebBackend final : public WindowBackend {
@@ -135,6 +138,9 @@ class WebBackend final : public WindowBackend {
     running_ = true;
     PageRun(this);
   }
+  // The browser's loop calls again when the show asks (Frame below says
+  // when): nothing here waits.
+  void WaitUntil(std::chrono::steady_clock::time_point, bool) override {}
 
   // One call of the page's loop: the show's frame, and how many
   // milliseconds until it wants the next (negative: it is over).

@@ -78,19 +78,11 @@ double Win32Backend::RefreshRate() const {
   return mode.dmDisplayFrequency > 1 ? mode.dmDisplayFrequency : 0;
 }
 
-// The message loop: a frame whenever the show asks for one, and the
-// messages that come in between dispatched as they come, so that the
+// Between frames the messages are dispatched as they come, so that the
 // window answers at once (a settings dialog destroying a preview's parent
 // waits for its child to answer). What they report is kept for the show's
 // next PollEvents.
-void Win32Backend::Run(FrameSource& source) {
-  for (;;) {
-    const FrameSource::Next next = source.Frame();
-    if (next.ended) return;
-    WaitUntil(next.at, next.on_events);
-  }
-}
-
+//
 // Sleeps on the timer and the message queue together until that time,
 // dispatching messages meanwhile: with nothing arriving, one wake-up a
 // frame. It returns sooner when a message brought news and the show asked

@@ -10,7 +10,8 @@
 // Supports: a borderless popup over the monitor the program starts on or
 // over every monitor, an ordinary window, a child filling a screensaver
 // preview's parent; monitors that come, go or change (WM_DISPLAYCHANGE);
-// the display going off as hidden; keeping the display awake.
+// the display going off as hidden; keeping the display awake; the power
+// status (on battery, the battery saver) and its changes.
 // Ignores: X11's geometry (Windows places an ordinary window itself) and
 // the layer (there is no wallpaper here).
 // Depends on: user32 and gdi32, winmm (a 1 ms timer period where
@@ -43,15 +44,16 @@ class Win32Backend final : public WindowBackend {
   void Present(std::span<const Rect> areas) override;
   void PollEvents(std::vector<WindowEvent>* events) override;
   double RefreshRate() const override;
+  // WM_POWERBROADCAST ends a wait for news.
+  bool PowerNews() const override { return settings_.on_battery != OnBattery::kPlay; }
   // A preview's parent keeps its input and pointer.
   bool OwnsWindow() const override { return target_.kind == DrawTarget::Kind::kNewWindow; }
-  void Run(FrameSource& source) override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
   // win32_backend.cpp
-  void WaitUntil(Clock::time_point at, bool on_events);
+  void WaitUntil(Clock::time_point at, bool on_events) override;
   bool ArmTimer(Clock::duration ahead);
   void OpenTimer();
   // win32_window.cpp
@@ -66,6 +68,7 @@ class Win32Backend final : public WindowBackend {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void ReportVisibility();
+  void ReadPowerStatus();
 
   const DrawTarget target_;
   const StopRequest& stop_;  // its event cuts a wait short
@@ -78,6 +81,7 @@ class Win32Backend final : public WindowBackend {
   bool minimised_ = false;
   bool display_off_ = false;
   bool reported_hidden_ = false;
+  PowerState told_power_ = PowerState::kMains;
   bool destroying_ = false;  // the window goes because we close it
   HDC dc_ = nullptr;
   HMONITOR monitor_ = nullptr;

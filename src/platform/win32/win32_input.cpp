@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/win32/power_status.h"
 #include "platform/win32/win32_backend.h"
 
 namespace curveshow {
@@ -99,6 +100,10 @@ LRESULT Win32Backend::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lp
       break;
     case WM_DISPLAYCHANGE: DisplayChanged(); break;
     case WM_POWERBROADCAST:
+      if (wparam == PBT_APMPOWERSTATUSCHANGE) {
+        if (settings_.on_battery != OnBattery::kPlay) ReadPowerStatus();
+        return TRUE;
+      }
       if (wparam == PBT_POWERSETTINGCHANGE) {
         const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lparam);
         if (setting && IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) &&
@@ -127,6 +132,17 @@ LRESULT Win32Backend::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lp
     default: break;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// On battery, or saving it: Windows says so with every change of either.
+void Win32Backend::ReadPowerStatus() {
+  SYSTEM_POWER_STATUS status{};
+  if (!GetSystemPowerStatus(&status)) return;
+  // Reserved1 is the battery saver's flag (SystemStatusFlag in newer headers).
+  const PowerState state = PowerStateOf(status.ACLineStatus, status.Reserved1);
+  if (state == told_power_) return;
+  told_power_ = state;
+  events_.push_back(PowerEvent(state));
 }
 
 // Minimised or with its display off, nobody sees the window; either

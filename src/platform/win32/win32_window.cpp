@@ -124,6 +124,7 @@ bool Win32Backend::Create(const WindowSettings& settings, std::string* error) {
   dc_ = GetDC(window_);
   if (!settings.full_screen) monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
   OpenTimer();
+  if (settings.on_battery != OnBattery::kPlay) ReadPowerStatus();
   if (!preview_parent_) {
     display_notification_ =
         RegisterPowerSettingNotification(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);

@@ -3,8 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xinerama.h>
 
-#include <algorithm>
-
 namespace curveshow {
 
 namespace {
@@ -50,14 +48,14 @@ std::vector<Rect> XineramaMonitors(Display* display) {
   return bounds;
 }
 
-bool RootCovered(Display* display, const std::vector<Rect>& monitors) {
+std::vector<bool> CoveredMonitors(Display* display, const std::vector<Rect>& monitors) {
+  std::vector<bool> hidden(monitors.size(), false);
   Window root = None, parent = None;
   Window* children = nullptr;
   unsigned count = 0;
   if (monitors.empty() || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return false;
+    return hidden;
   }
-  std::vector<bool> hidden(monitors.size(), false);
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput) {
@@ -68,7 +66,7 @@ bool RootCovered(Display* display, const std::vector<Rect>& monitors) {
       hidden[m] = hidden[m] || window.Intersect(monitors[m]) == monitors[m];
   }
   if (children) XFree(children);
-  return std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; });
+  return hidden;
 }
 
 }  // namespace curveshow

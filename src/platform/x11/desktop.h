@@ -17,9 +17,9 @@ bool WindowManagerRunning(Display* display);
 // it); empty if the server has no such extension.
 std::vector<Rect> XineramaMonitors(Display* display);
 
-// Whether the root window's children hide every one of those monitors: each
-// lies wholly inside a mapped window (a full-screen one, or a desktop's own
-// desktop window). A round trip per child.
-bool RootCovered(Display* display, const std::vector<Rect>& monitors);
+// Which of those monitors the root window's children hide: each lies wholly
+// inside a mapped window (a full-screen one, or a desktop's own desktop
+// window). A round trip per child.
+std::vector<bool> CoveredMonitors(Display* display, const std::vector<Rect>& monitors);
 
 }  // namespace curveshow

@@ -7,12 +7,15 @@
 #include <X11/extensions/dpms.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/backends.h"
 #include "platform/x11/desktop.h"
@@ -27,6 +30,20 @@ bool X11Available() {
 }
 
 void Hint(const char* name, const char* value) { SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE); }
+
+// Where the session has no bus, SDL's D-Bus client would start one of its
+// own (dbus-launch --autolaunch): a daemon that outlives the show, and a
+// tenth of a second before its first frame. The show does without what
+// needs a session bus: libdbus is given an address it cannot open.
+void LaunchNoSessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat bus {};
+    if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 // A server that accepts the connection and never answers would keep Xlib
 // waiting for ever: connecting is given this long, and a stop signal ends
@@ -104,6 +121,7 @@ bool X11Backend::Create(const WindowSettings& settings, std::string* error) {
   }
   NoteXErrors(own_.get());
   WatchMonitors();
+  if (settings.on_battery != OnBattery::kPlay) power_ = PowerWatch::Start();
   return OwnsWindow() ? MakeWindow(settings, error) : AdoptForeignWindow(target_.id, error);
 }
 
@@ -118,6 +136,7 @@ bool X11Backend::Connect(std::string* error) {
   }
   own_.reset(XOpenDisplay(nullptr));
   Hint(SDL_HINT_VIDEODRIVER, "x11");
+  LaunchNoSessionBus();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to render without a display";
     return false;
@@ -158,32 +177,26 @@ double X11Backend::RefreshRate() const {
 // Between frames the program sleeps, once a frame, and the sleep watches
 // the X connections: whether anything arrived meanwhile is then known
 // without asking, and a window nobody can see wakes for it. A stop signal
-// cuts the sleep short, and the show hears of it at once.
-void X11Backend::Run(FrameSource& source) {
-  for (;;) {
-    const FrameSource::Next next = source.Frame();
-    if (next.ended) return;
-    SleepUntil(next.at, next.on_events);
-  }
-}
-
-// Sleeps until at, watching SDL's connection and ours (which brings the
-// monitors' changes): what arrives is noted for the next PollEvents and,
-// when on_events, ends the sleep.
-void X11Backend::SleepUntil(Clock::time_point at, bool on_events) {
+// cuts the sleep short, and the show hears of it at once. SDL's connection
+// and ours (which brings the monitors' changes) are watched: what arrives
+// is noted for the next PollEvents and, when on_events, ends the sleep.
+void X11Backend::WaitUntil(Clock::time_point at, bool on_events) {
   for (;;) {
     const auto left = at - Clock::now();
     if (left <= Clock::duration::zero()) return;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    pollfd sockets[2] = {{sdl_ ? ConnectionNumber(sdl_) : -1, POLLIN, 0},
-                         {own_ && randr_event_ >= 0 ? ConnectionNumber(own_.get()) : -1, POLLIN, 0}};
+    pollfd sockets[3] = {{sdl_ ? ConnectionNumber(sdl_) : -1, POLLIN, 0},
+                         {own_ && randr_event_ >= 0 ? ConnectionNumber(own_.get()) : -1, POLLIN, 0},
+                         {power_ ? power_->fd() : -1, power_ ? power_->fd_events() : short{0}, 0}};
     if (news_) sockets[0].fd = -1;      // already known: not watched again
     if (own_news_) sockets[1].fd = -1;  // (poll skips negative descriptors)
-    const int ready = ppoll(sockets, 2, &wait, nullptr);
+    if (power_news_) sockets[2].fd = -1;
+    const int ready = ppoll(sockets, 3, &wait, nullptr);
     if (ready <= 0) return;  // the time, or a signal
     news_ = news_ || sockets[0].revents != 0;
     own_news_ = own_news_ || sockets[1].revents != 0;
+    power_news_ = power_news_ || sockets[2].revents != 0;
     if (on_events) return;
   }
 }
@@ -201,15 +214,24 @@ bool X11Backend::DisplayOff() {
   return display_off_;
 }
 
-// Whether windows hide the whole of a wallpaper's root window (X tells of
-// no window covered by its children). Asked at most once a second.
-bool X11Backend::WallpaperCovered() {
-  if (target_.kind != DrawTarget::Kind::kWallpaper || !own_) return false;
+// Which of the root window's monitors windows hide, for a wallpaper or a
+// show drawn into the root (X tells of no window covered by its children).
+// Asked at most once a second.
+bool X11Backend::RootCovered(std::vector<WindowEvent>* events) {
+  if (!own_ || x_window_ != DefaultRootWindow(own_.get())) return false;
   const auto now = Clock::now();
-  if (now - covered_asked_ < std::chrono::seconds(1)) return covered_;
-  covered_asked_ = now;
-  covered_ = RootCovered(own_.get(), DesktopMonitors());
-  return covered_;
+  if (now - covered_asked_ >= std::chrono::seconds(1)) {
+    covered_asked_ = now;
+    std::vector<bool> covered = CoveredMonitors(own_.get(), DesktopMonitors());
+    covered_.resize(covered.size(), false);
+    for (std::size_t i = 0; i < covered.size(); ++i) {
+      if (covered[i] == covered_[i]) continue;
+      const auto kind = covered[i] ? WindowEvent::Kind::kMonitorCovered : WindowEvent::Kind::kMonitorShown;
+      events->push_back({.kind = kind, .monitor = static_cast<int>(i)});
+    }
+    covered_ = std::move(covered);
+  }
+  return !covered_.empty() && std::all_of(covered_.begin(), covered_.end(), [](bool c) { return c; });
 }
 
 // X11 has no preview children to make: a parent is drawn into as it is;

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/power_watch.h"
 #include "platform/window_system.h"
 #include "platform/x11/shared_image.h"
 
@@ -50,7 +51,7 @@ class X11Backend final : public WindowBackend {
   void Present(std::span<const Rect> areas) override;
   void PollEvents(std::vector<WindowEvent>* events) override;
   double RefreshRate() const override;
-  void Run(FrameSource& source) override;
+  bool PowerNews() const override { return power_ && power_->fd() >= 0; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -60,9 +61,11 @@ class X11Backend final : public WindowBackend {
 
   // x11_backend.cpp
   bool Connect(std::string* error);
-  void SleepUntil(Clock::time_point at, bool on_events);
+  void WaitUntil(Clock::time_point at, bool on_events) override;
   bool DisplayOff();
-  bool WallpaperCovered();
+  // Tells of the root's monitors that windows cover or no longer cover;
+  // true while they cover every one.
+  bool RootCovered(std::vector<WindowEvent>* events);
   // x11_window.cpp
   bool MakeWindow(const WindowSettings& settings, std::string* error);
   void KeepPlacedCorner();
@@ -115,8 +118,12 @@ class X11Backend final : public WindowBackend {
   bool dpms_ = false;  // the server can say whether the display is powered down
   bool display_off_ = false;
   Clock::time_point dpms_asked_{};
-  bool covered_ = false;  // a wallpaper's root hidden by windows
+  std::vector<bool> covered_;  // the root's monitors hidden by windows
   Clock::time_point covered_asked_{};
+
+  // The power supply, watched unless the show plays on battery as on mains.
+  std::unique_ptr<PowerWatch> power_;
+  bool power_news_ = false;  // its descriptor had something to read
 
   // news_: SDL's connection had something to read since SDL last looked.
   bool news_ = false;

@@ -48,10 +48,15 @@ void X11Backend::PollEvents(std::vector<WindowEvent>* events) {
     while (SDL_PollEvent(&e)) Translate(e, events);
   }
   if (MonitorsChanged()) DisplayChanged(events);
+  if (power_) {
+    power_news_ = false;
+    power_->Poll(events);
+  }
   // A window destroyed under us: a daemon ending its hack does that, a
   // moment after its SIGTERM.
   if (window_destroyed_ || XWindowGone()) events->push_back({Kind::kClose});
-  const bool hidden = unmapped_ || obscured_ || DisplayOff() || WallpaperCovered();
+  const bool covered = RootCovered(events);
+  const bool hidden = unmapped_ || obscured_ || DisplayOff() || covered;
   if (hidden != hidden_) {
     hidden_ = hidden;
     events->push_back({hidden ? Kind::kHidden : Kind::kShown});

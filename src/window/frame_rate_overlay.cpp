@@ -1,0 +1,48 @@
+#include "window/frame_rate_overlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "render/label_font.h"
+
+namespace curveshow {
+
+bool FrameRateOverlay::Frame(Clock::time_point now, std::int64_t steps) {
+  ++frames_;
+  const double seconds = std::chrono::duration<double>(now - since_).count();
+  if (picture_ && seconds < 0.5) return false;
+  char text[64];
+  if (picture_) {
+    std::snprintf(text, sizeof text, "%.1f fps %.0f steps/s", static_cast<double>(frames_) / seconds,
+                  static_cast<double>(steps - steps_) / seconds);
+  } else {
+    std::snprintf(text, sizeof text, "0.0 fps 0 steps/s");
+  }
+  constexpr int kScale = 2;
+  constexpr int kMargin = 3;
+  const int width = DigitsWidth(text, kScale) + 2 * kMargin;
+  const int height = kGlyphHeight * kScale + 2 * kMargin;
+  if (!picture_ || picture_->width() != width) picture_ = std::make_unique<Canvas>(width, height);
+  picture_->Fill(kBlack);
+  DrawDigits(*picture_, kMargin, kMargin, text, kScale, Rgb(255, 255, 255), {0, 0, width, height});
+  since_ = now;
+  frames_ = 0;
+  steps_ = steps;
+  return true;
+}
+
+void CopyToImage(const Canvas& picture, const Rect& a, int origin_x, int origin_y, const WindowImage& image) {
+  const Colour* pixels = picture.pixels();
+  for (int y = a.top; y < a.bottom; ++y) {
+    const Colour* src =
+        pixels + static_cast<std::size_t>(y - origin_y) * static_cast<std::size_t>(picture.width()) - origin_x;
+    std::uint32_t* dst = image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
+    if (picture.order() == PixelOrder::kRedHigh) {
+      std::copy(src + a.left, src + a.right, dst + a.left);
+    } else {
+      for (int x = a.left; x < a.right; ++x) dst[x] = SwapRedBlue(src[x]);
+    }
+  }
+}
+
+}  // namespace curveshow
