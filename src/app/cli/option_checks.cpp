@@ -1,5 +1,6 @@
 #include "app/cli/option_checks.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +11,13 @@
 namespace curveshow {
 namespace {
 
-// "--png, --log, --record or --contact-sheet", as the build has them.
+// "--png, --log, --record or --contact-sheet", as the build has them, in
+// the order --help lists them.
 std::string OutputOptions(Build build) {
   std::vector<std::string_view> names;
-  for (std::string_view name : {"--png", "--log", "--record", "--contact-sheet"}) {
-    for (const OptionSpec& row : OptionTable()) {
-      if (row.name == name && (row.builds & build)) names.push_back(name);
+  for (const OptionSpec& row : OptionTable()) {
+    for (const OutputSpec& output : OutputTable()) {
+      if (row.name == output.option && (output.builds & build)) names.push_back(output.option);
     }
   }
   std::string list;
@@ -51,9 +53,26 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
                       " goes with a window, not --headless"};
   }
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
-  if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
-  if (o.png_path == "-" && o.log_path == "-") {
-    return UsageError{"--png - and --log - cannot both write to standard output"};
+  const OutputSpec* to_standard_output = nullptr;
+  for (const OutputSpec& output : OutputTable()) {
+    const std::string& path = o.*output.path;
+    if (path.empty() || output.kind == OutputKind::kRecording) continue;  // CheckRecording says more
+    if (output.headless_only && !o.headless) return UsageError{std::string(output.option) + " goes with --headless"};
+    if (path != "-") continue;
+    if (!output.to_standard_output) return UsageError{std::string(output.option) + " needs a file name"};
+    if (to_standard_output) {
+      return UsageError{std::string(to_standard_output->option) + " - and " + std::string(output.option) +
+                        " - cannot both write to standard output"};
+    }
+    to_standard_output = &output;
+  }
+  if (state.plot_option.size() && o.svg_path.empty()) {
+    return UsageError{std::string(state.plot_option) + " goes with --svg"};
+  }
+  if (state.margin_given && !o.plot.paper) return UsageError{"--margin goes with --paper"};
+  if (const auto& paper = o.plot.paper; paper && 2 * o.plot.margin_um >= std::min(paper->width_um, paper->height_um)) {
+    return UsageError{"--margin leaves no room on that paper: the margins take all of its " +
+                      std::to_string(std::min(paper->width_um, paper->height_um) / 1000) + " mm"};
   }
   // The window always plays from the start; only outputs can start later.
   if (o.from_scene > 1 && !o.headless) return UsageError{"--from-scene goes with --headless"};
@@ -61,8 +80,6 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     return UsageError{"--from-scene " + std::to_string(o.from_scene) + " comes after --until-scene " +
                       std::to_string(o.until_scene)};
   }
-  if (!o.contact_sheet_path.empty() && !o.headless) return UsageError{"--contact-sheet goes with --headless"};
-  if (o.contact_sheet_path == "-") return UsageError{"--contact-sheet needs a file name"};
   const auto& frame_rate = state.frame_rate;
   if (frame_rate && o.headless) {
     if (o.record_path.empty()) return UsageError{"--frame-rate goes with --record or a window"};
@@ -79,8 +96,8 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     if (auto e = CheckRecording(o)) return *e;
   }
   // A run that writes nothing would work for minutes and show nobody anything.
-  if (o.headless && o.png_path.empty() && o.log_path.empty() && o.record_path.empty() && o.contact_sheet_path.empty() &&
-      !o.help && !o.version) {
+  const auto writes = [&o](const OutputSpec& output) { return !(o.*output.path).empty(); };
+  if (o.headless && std::none_of(OutputTable().begin(), OutputTable().end(), writes) && !o.help && !o.version) {
     return UsageError{"--headless needs an output: " + OutputOptions(kThisBuild)};
   }
   return std::nullopt;

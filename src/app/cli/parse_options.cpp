@@ -80,6 +80,14 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     }
     if (auto problem = row->apply(state, spelled, value)) return UsageError{*problem};
   }
+  // An output this build cannot make is refused before anything else is
+  // said about it, in the same words on every build.
+  for (const OutputSpec& output : OutputTable()) {
+    if (!(state.o.*output.path).empty() && !(output.builds & build)) {
+      return UsageError{std::string(output.option) + " is not available in this build: " +
+                        std::string(output.lacking)};
+    }
+  }
   if (auto e = CheckTogether(state)) return *e;
   return state.o;
 }

@@ -9,7 +9,7 @@ namespace curveshow {
 namespace {
 
 struct Output {
-  const char* option;
+  std::string_view option;
   const std::string* path;
   std::optional<FileId> id;
   std::string name;  // made whole, as the system resolves it
@@ -19,11 +19,10 @@ struct Output {
 
 std::optional<UsageError> CheckOutputsApart(const Options& o) {
   std::vector<Output> outputs;
-  for (const auto& [option, path] :
-       {std::pair{"--png", &o.png_path}, std::pair{"--log", &o.log_path}, std::pair{"--record", &o.record_path},
-        std::pair{"--contact-sheet", &o.contact_sheet_path}}) {
+  for (const OutputSpec& spec : OutputTable()) {
+    const std::string* path = &(o.*spec.path);
     if (path->empty()) continue;
-    Output output{option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path),
+    Output output{spec.option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path),
                   *path == "-" ? *path : WholePath(*path)};
     if (output.id && output.id->null_device) continue;
     outputs.push_back(output);
@@ -33,7 +32,7 @@ std::optional<UsageError> CheckOutputsApart(const Options& o) {
       const Output& a = outputs[i];
       const Output& b = outputs[j];
       if ((a.id && a.id == b.id) || SameWholePath(a.name, b.name)) {
-        return UsageError{std::string(a.option) + " " + Quoted(*a.path) + " and " + b.option + " " + Quoted(*b.path) +
+        return UsageError{std::string(a.option) + " " + Quoted(*a.path) + " and " + std::string(b.option) + " " + Quoted(*b.path) +
                           " would write the same file"};
       }
     }

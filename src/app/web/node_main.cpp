@@ -1,9 +1,9 @@
 // The web build's command line, as Node runs it (curveshow-node.mjs): the
 // program's own Main, whose files go through emscripten's file system for
-// Node straight to Node's, so every output rule is the native one. What
-// this build has no way to do (a window outside a page, a PNG encoder,
-// ffmpeg) is refused once the command line is otherwise sound, before any
-// work.
+// Node straight to Node's, so every output rule is the native one. The
+// outputs this build lacks (a PNG encoder, ffmpeg) the parser refuses as
+// every build's does; a window outside a page is refused here once the
+// command line is otherwise sound, before any work.
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,23 +16,10 @@
 namespace curveshow {
 namespace {
 
-struct Refusal {
-  std::string message;
-  int status;
-};
-
-std::optional<Refusal> Unavailable(const Options& options) {
-  if (options.help || options.version) return std::nullopt;
-  if (!options.headless) {
-    return Refusal{"this build plays its window in a web page; use --headless to render without one", kExitFailure};
-  }
-  const char* const no_pictures = " is not available in this build (it has no PNG encoder); use --log";
-  if (!options.png_path.empty()) return Refusal{std::string("--png") + no_pictures, kExitUsage};
-  if (!options.contact_sheet_path.empty()) return Refusal{std::string("--contact-sheet") + no_pictures, kExitUsage};
-  if (!options.record_path.empty()) {
-    return Refusal{"--record is not available in this build (it has no way to run ffmpeg)", kExitUsage};
-  }
-  return std::nullopt;
+// What the build cannot do beyond its outputs: a window of its own.
+std::optional<std::string> Unavailable(const Options& options) {
+  if (options.help || options.version || options.headless) return std::nullopt;
+  return "this build plays its window in a web page; use --headless to render without one";
 }
 
 }  // namespace
@@ -44,8 +31,8 @@ int main(int argc, char** argv) {
   const auto* options = std::get_if<curveshow::Options>(&parsed);
   if (options && !curveshow::CheckOutputsApart(*options)) {
     if (const auto refusal = curveshow::Unavailable(*options)) {
-      curveshow::Complain(refusal->message);
-      return refusal->status;
+      curveshow::Complain(*refusal);
+      return curveshow::kExitFailure;
     }
   }
   return curveshow::Main(argc, argv);
