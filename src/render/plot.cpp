@@ -194,16 +194,47 @@ Plot MakePlot(const PlotMarks& marks, int width, int height, const PlotSettings&
   const Layout layout = LayOut(&plot, width, height, settings);
   plot.pen_width = static_cast<std::int64_t>(RoundHalfEven(TicksOf(settings.pen_width_um, layout.paper)));
 
-  // The pens, from the colours counted over every mark; black has its own.
+  // The pens, from the colours of the marks that reach the page, each
+  // segment that moves and each pixel counted once; black has its own.
   std::unordered_map<Colour, std::uint64_t> counts;
-  for (std::size_t i = 0; i < marks.points.size(); ++i) {
-    if (marks.colours[i] != kBlack) ++counts[marks.colours[i]];
+  const auto inside = [&](PlotPoint p) { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; };
+  for (const PlotMarks::Chain& chain : marks.chains) {
+    for (std::size_t i = chain.pixel ? chain.begin : chain.begin + 1; i < chain.end; ++i) {
+      const bool seen = chain.pixel ? inside(marks.points[i])
+                                    : marks.points[i - 1] != marks.points[i] &&
+                                          Clip(marks.points[i - 1], marks.points[i], width, height).has_value();
+      if (seen && marks.colours[i] != kBlack) ++counts[marks.colours[i]];
+    }
   }
   std::vector<ColourCount> counted;
   for (const auto& [colour, count] : counts) counted.push_back({colour, count});
-  const PenChoice pens = ChoosePens(counted, settings.pens);
+  if (counted.empty()) {  // nothing but segments that stay on their pixels: those, then
+    for (std::size_t i = 0; i < marks.points.size(); ++i) {
+      if (marks.colours[i] != kBlack) ++counts[marks.colours[i]];
+    }
+    for (const auto& [colour, count] : counts) counted.push_back({colour, count});
+  }
+  PenChoice pens = ChoosePens(counted, settings.pens);
+  // A segment that stays on its pixel adds no line, so its colour may not
+  // have been counted: it takes the nearest pen.
   const std::size_t black = pens.pens.size();
-  const auto slot_of = [&](Colour c) { return c == kBlack ? black : pens.pen.at(c); };
+  const auto slot_of = [&](Colour c) {
+    if (c == kBlack) return black;
+    const auto found = pens.pen.find(c);
+    if (found != pens.pen.end()) return found->second;
+    std::size_t nearest = 0;
+    std::int64_t nearest_d = -1;
+    for (std::size_t i = 0; i < pens.pens.size(); ++i) {
+      std::int64_t d = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const std::int64_t e = std::int64_t{c >> shift & 0xff} - std::int64_t{pens.pens[i] >> shift & 0xff};
+        d += e * e;
+      }
+      if (nearest_d < 0 || d < nearest_d) nearest = i, nearest_d = d;
+    }
+    pens.pen.emplace(c, nearest);
+    return nearest;
+  };
 
   std::vector<LayerBuilder> builders(black + 1);
   std::vector<std::size_t> first_use;  // slots, in order of first use
@@ -220,7 +251,7 @@ Plot MakePlot(const PlotMarks& marks, int width, int height, const PlotSettings&
   for (const PlotMarks::Chain& chain : marks.chains) {
     if (chain.pixel) {
       const PlotPoint p = marks.points[chain.begin];
-      if (p.x >= 0 && p.y >= 0 && p.x < width && p.y < height) {
+      if (inside(p)) {
         add(slot_of(marks.colours[chain.begin]), PlotStroke{{layout.X(p.x), layout.Y(p.y)}});
       }
       continue;
@@ -229,13 +260,13 @@ Plot MakePlot(const PlotMarks& marks, int width, int height, const PlotSettings&
     std::size_t slot = 0;
     for (std::size_t i = chain.begin + 1; i < chain.end; ++i) {
       const PlotPoint a = marks.points[i - 1], b = marks.points[i];
-      const std::size_t s = slot_of(marks.colours[i]);
       const auto clipped = Clip(a, b, width, height);
       if (!clipped) {
         add(slot, std::move(stroke));
         stroke.clear();
         continue;
       }
+      const std::size_t s = slot_of(marks.colours[i]);
       const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
       const auto at = [&](double t) {
         return t == 0 ? PlotVertex{layout.X(a.x), layout.Y(a.y)}

@@ -30,7 +30,7 @@ std::string OutputOptions(Build build) {
 
 }  // namespace
 
-std::optional<UsageError> CheckTogether(ParseState& state) {
+std::optional<UsageError> CheckTogether(ParseState& state, Build build) {
   Options& o = state.o;
   if (o.headless && o.window) return UsageError{"--headless and --window do not go together"};
   if ((o.root || o.window_id) && (o.headless || o.window)) {
@@ -98,7 +98,7 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
   // A run that writes nothing would work for minutes and show nobody anything.
   const auto writes = [&o](const OutputSpec& output) { return !(o.*output.path).empty(); };
   if (o.headless && std::none_of(OutputTable().begin(), OutputTable().end(), writes) && !o.help && !o.version) {
-    return UsageError{"--headless needs an output: " + OutputOptions(kThisBuild)};
+    return UsageError{"--headless needs an output: " + OutputOptions(build)};
   }
   return std::nullopt;
 }

@@ -88,7 +88,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
                         std::string(output.lacking)};
     }
   }
-  if (auto e = CheckTogether(state)) return *e;
+  if (auto e = CheckTogether(state, build)) return *e;
   return state.o;
 }
 
