@@ -269,7 +269,7 @@ Plot MakePlot(const PlotMarks& marks, int width, int height, const PlotSettings&
       const std::size_t s = slot_of(marks.colours[i]);
       const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
       const auto at = [&](double t) {
-        return t == 0 ? PlotVertex{layout.X(a.x), layout.Y(a.y)}
+        return t == 0   ? PlotVertex{layout.X(a.x), layout.Y(a.y)}
                : t == 1 ? PlotVertex{layout.X(b.x), layout.Y(b.y)}
                         : PlotVertex{layout.X(a.x + t * dx), layout.Y(a.y + t * dy)};
       };

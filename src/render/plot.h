@@ -42,8 +42,8 @@ struct PlotVertex {
 using PlotStroke = std::vector<PlotVertex>;
 
 struct PlotLayer {
-  Colour pen = 0;       // 0x00BBGGRR
-  bool hidden = false;  // black: it erased on the screen, and paper cannot
+  Colour pen = 0;                   // 0x00BBGGRR
+  bool hidden = false;              // black: it erased on the screen, and paper cannot
   std::vector<PlotStroke> strokes;  // in the order the pen takes them
   // What --stats reports, in ticks.
   double pen_down = 0;
@@ -57,7 +57,7 @@ struct Plot {
   // has its own whole coordinates.
   std::int64_t width = 0, height = 0, left = 0, top = 0;
   bool millimetres = false;
-  std::int64_t pen_width = 0;  // ticks
+  std::int64_t pen_width = 0;     // ticks
   std::vector<PlotLayer> layers;  // numbered in order of first use; black last
 };
 

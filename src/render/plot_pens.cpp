@@ -33,7 +33,8 @@ void Measure(Box* box, const std::vector<ColourCount>& colours) {
 
 PenChoice ChoosePens(std::span<const ColourCount> counted, int most) {
   std::vector<ColourCount> colours(counted.begin(), counted.end());
-  std::sort(colours.begin(), colours.end(), [](const ColourCount& a, const ColourCount& b) { return a.colour < b.colour; });
+  std::sort(colours.begin(), colours.end(),
+            [](const ColourCount& a, const ColourCount& b) { return a.colour < b.colour; });
   std::vector<Box> boxes;
   if (!colours.empty()) {
     boxes.push_back({0, colours.size()});
@@ -80,7 +81,8 @@ PenChoice ChoosePens(std::span<const ColourCount> counted, int most) {
     }
     Colour pen = 0;
     // The mean, rounded half up.
-    for (int channel = 0; channel < 3; ++channel) pen |= static_cast<Colour>((2 * sum[channel] + weight) / (2 * weight)) << (8 * channel);
+    for (int channel = 0; channel < 3; ++channel)
+      pen |= static_cast<Colour>((2 * sum[channel] + weight) / (2 * weight)) << (8 * channel);
     for (std::size_t i = box.begin; i < box.end; ++i) choice.pen[colours[i].colour] = choice.pens.size();
     choice.pens.push_back(pen);
   }

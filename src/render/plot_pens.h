@@ -18,7 +18,7 @@ struct ColourCount {
 };
 
 struct PenChoice {
-  std::vector<Colour> pens;                      // in no particular order
+  std::vector<Colour> pens;                     // in no particular order
   std::unordered_map<Colour, std::size_t> pen;  // each colour counted: its pen's index in pens
 };
 

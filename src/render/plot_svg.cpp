@@ -49,8 +49,7 @@ std::string PlotSvg(const Plot& plot) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" width=\"" +
-      Length(plot.width, plot.millimetres) + "\" height=\"" + Length(plot.height, plot.millimetres) +
-      "\" viewBox=\"";
+      Length(plot.width, plot.millimetres) + "\" height=\"" + Length(plot.height, plot.millimetres) + "\" viewBox=\"";
   PutNumber(&out, plot.left);
   out += ' ';
   PutNumber(&out, plot.top);

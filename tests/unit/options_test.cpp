@@ -178,7 +178,8 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--headless", "--svg", "-", "--png", "-"}, "--png - and --svg - cannot both write to standard output"},
       {{"--svg", "a.svg"}, "--svg goes with --headless"},
       // an output the build lacks: the same words and status on every build
-      {{"--headless", "--record", "a.webm"}, "--record is not available in this build: it has no way to run ffmpeg",
+      {{"--headless", "--record", "a.webm"},
+       "--record is not available in this build: it has no way to run ffmpeg",
        kBuildWindows},
       {{"--headless", "--png", "a.png"}, "--png is not available in this build: it has no PNG encoder", kBuildWeb},
       {{"--contact-sheet", "a.png"}, "--contact-sheet is not available in this build", kBuildWeb},

@@ -1,6 +1,8 @@
 // The plot of --svg on small hand-made drawings: pens, clipping, chains,
 // joining, thinning and the pen's order. The whole show's plots are checked
 // against its log in tests/cli/svg_test.py.
+#include "render/plot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "render/plot.h"
 #include "render/plot_order.h"
 #include "render/plot_pens.h"
 #include "render/plot_svg.h"
@@ -78,9 +79,7 @@ TEST(Plot, StrokesBreakWhereTheyLeaveTheDrawingOrChangeColourAndBlackComesLast) 
   const Plot plot = MakePlot(tracer.marks(), 10, 10, Exact());
   // Layers in the order their pens are first used.
   EXPECT_EQ(Layers(plot), (std::vector<std::string>{
-                              "#ff0000: 6,2 8,2 9,2 | 9,6 7,6",
-                              "#00ff00: 7,6 7,8",
-                              "#0000ff: 1,1",
+                              "#ff0000: 6,2 8,2 9,2 | 9,6 7,6", "#00ff00: 7,6 7,8", "#0000ff: 1,1",
                               "#000000 hidden: 5,8 7,8",  // turned: its nearer end first
                           }));
   EXPECT_EQ(plot.width, 1000);
@@ -208,8 +207,7 @@ TEST(Plot, OnPaperTheDrawingIsFittedToTheMarginAndCentred) {
   EXPECT_EQ(plot.layers[0].strokes[0], (PlotStroke{{1140, 3140}, {28860, 16860}}));
   const std::string svg = PlotSvg(plot);
   EXPECT_NE(svg.find("width=\"300mm\" height=\"200mm\" viewBox=\"0 0 300 200\""), std::string::npos) << svg;
-  EXPECT_NE(svg.find("inkscape:label=\"1 #ff0000\" stroke=\"#ff0000\" stroke-width=\"0.3\""), std::string::npos)
-      << svg;
+  EXPECT_NE(svg.find("inkscape:label=\"1 #ff0000\" stroke=\"#ff0000\" stroke-width=\"0.3\""), std::string::npos) << svg;
   // A named size turns to the drawing: A4 is landscape for a wide one.
   settings.paper = PaperSize{210000, 297000, true};
   const Plot a4 = MakePlot(marks, 100, 50, settings);

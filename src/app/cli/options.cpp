@@ -7,8 +7,8 @@
 #include <cctype>
 
 #include "platform/build_config.h"
-#include "show/numeric.h"
 #include "platform/window_system.h"
+#include "show/numeric.h"
 
 namespace curveshow {
 
@@ -86,8 +86,7 @@ Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
 }
 
 // A length in millimetres ("0.3" or "0.3mm"), kept in micrometres.
-Problem SetMillimetres(std::int64_t* um, std::string_view spelled, std::string_view value, double least,
-                       double most) {
+Problem SetMillimetres(std::int64_t* um, std::string_view spelled, std::string_view value, double least, double most) {
   std::string_view number = value;
   if (number.ends_with("mm")) number.remove_suffix(2);
   double mm = 0;
@@ -111,8 +110,8 @@ Problem SetPaper(ParseState& s, std::string_view spelled, std::string_view value
     std::string_view name;
     std::int64_t short_um, long_um;
   };
-  constexpr Named kPapers[] = {{"A3", 297000, 420000}, {"A4", 210000, 297000}, {"A5", 148000, 210000},
-                               {"letter", 215900, 279400}};
+  constexpr Named kPapers[] = {
+      {"A3", 297000, 420000}, {"A4", 210000, 297000}, {"A5", 148000, 210000}, {"letter", 215900, 279400}};
   for (const Named& paper : kPapers) {
     if (value.size() == paper.name.size() &&
         std::equal(value.begin(), value.end(), paper.name.begin(),

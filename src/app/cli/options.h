@@ -96,9 +96,9 @@ struct OutputSpec {
   std::string Options::*path;  // where the option keeps its file
   OutputKind kind;
   Builds builds;
-  std::string_view lacking;      // what a build without it lacks, for its refusal
-  bool headless_only;            // false: a window run writes it too
-  bool to_standard_output;       // whether '-' names standard output
+  std::string_view lacking;  // what a build without it lacks, for its refusal
+  bool headless_only;        // false: a window run writes it too
+  bool to_standard_output;   // whether '-' names standard output
 };
 
 // Every output, in the order a run opens them.
@@ -117,8 +117,8 @@ enum class Takes {
 struct ParseState {
   Options o;
   std::optional<std::string_view> frame_rate;
-  std::string_view plot_option;   // the last of --paper, --pens... given, which go with --svg
-  bool margin_given = false;      // --margin, which goes with --paper
+  std::string_view plot_option;  // the last of --paper, --pens... given, which go with --svg
+  bool margin_given = false;     // --margin, which goes with --paper
 };
 
 // One row of the table. The parser, --help and the manual read nothing else.

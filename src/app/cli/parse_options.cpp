@@ -84,8 +84,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
   // said about it, in the same words on every build.
   for (const OutputSpec& output : OutputTable()) {
     if (!(state.o.*output.path).empty() && !(output.builds & build)) {
-      return UsageError{std::string(output.option) + " is not available in this build: " +
-                        std::string(output.lacking)};
+      return UsageError{std::string(output.option) + " is not available in this build: " + std::string(output.lacking)};
     }
   }
   if (auto e = CheckTogether(state, build)) return *e;

@@ -18,5 +18,4 @@ std::optional<VideoFormat> VideoFormatOf(std::string_view path) {
   return std::nullopt;
 }
 
-
 }  // namespace curveshow

@@ -22,5 +22,4 @@ std::optional<VideoFormat> VideoFormatOf(std::string_view path);
 // more than this are refused.
 inline constexpr long long kGifFrameBytesLimit = 2LL << 30;
 
-
 }  // namespace curveshow

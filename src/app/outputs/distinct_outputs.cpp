@@ -32,8 +32,8 @@ std::optional<UsageError> CheckOutputsApart(const Options& o) {
       const Output& a = outputs[i];
       const Output& b = outputs[j];
       if ((a.id && a.id == b.id) || SameWholePath(a.name, b.name)) {
-        return UsageError{std::string(a.option) + " " + Quoted(*a.path) + " and " + std::string(b.option) + " " + Quoted(*b.path) +
-                          " would write the same file"};
+        return UsageError{std::string(a.option) + " " + Quoted(*a.path) + " and " + std::string(b.option) + " " +
+                          Quoted(*b.path) + " would write the same file"};
       }
     }
   }

@@ -32,8 +32,8 @@ class FfmpegEncoder final : public FrameSink {
   // Starts `program` (an ffmpeg) with the frame pipe as its standard input
   // and `file` as its descriptor 3, making a video of that format there at
   // frame_rate frames a second; ffmpeg knows the file as `output`.
-  bool Start(const std::string& program, VideoFormat format, int frame_rate, const std::string& output,
-             std::FILE* file, std::string* error);
+  bool Start(const std::string& program, VideoFormat format, int frame_rate, const std::string& output, std::FILE* file,
+             std::string* error);
 
   // Converts the canvas's changes since the last frame and sends the frame.
   // The canvas's changed area is taken, so no one else may take it.

@@ -83,7 +83,12 @@ void Recorder::TakeFramesUpTo(std::int64_t count) {
 }
 
 Recording::Recording(const OutputContext& context, std::string path)
-    : options_(context.options), path_(std::move(path)), size_(context.size), stop_(context.stop), progress_(context.progress), file_(stop_) {}
+    : options_(context.options),
+      path_(std::move(path)),
+      size_(context.size),
+      stop_(context.stop),
+      progress_(context.progress),
+      file_(stop_) {}
 
 bool Recording::Open(std::string* error) {
   start_ = std::chrono::steady_clock::now();
