@@ -4,13 +4,15 @@
 // 32-bit size_t) is refused in one line before anything is allocated; a
 // show that plays writes only inside its picture (the bytes on both sides
 // of it stay as they were, and every rectangle presented lies on it); and
-// a page resized many times at device scale 3 keeps its memory bounded.
-// Usage: node page_module_test.mjs SITE_DIR
+// a page resized many times at device scale 3 keeps its memory bounded;
+// and the drawing it saves is the native --svg's, byte for byte.
+// Usage: node page_module_test.mjs SITE_DIR NATIVE_PROGRAM
+import { execFileSync } from 'node:child_process';
 import * as fs from 'node:fs';
 import { createRequire } from 'node:module';
 import * as path from 'node:path';
 
-const [site] = process.argv.slice(2);
+const [site, native] = process.argv.slice(2);
 let passed = 0;
 let failed = 0;
 const check = (ok, what) => {
@@ -167,6 +169,18 @@ for (const [width, height, scale, settings] of [
     `the largest show's pictures ${mib(largest)} MiB`);
   check(module.HEAPU8.length <= 2 * largest,
     `resizing: ${mib(module.HEAPU8.length)} MiB of memory, the largest show's ${mib(largest)} MiB`);
+}
+
+// --- The drawing the page saves ----------------------------------------------------
+// The same size and last scene through the native program's --svg: a trace
+// scene that leaves the drawing, and the dots of a figure.
+for (const [width, height, scene] of [[200, 150, 2], [150, 200, 5]]) {
+  const show = NewShow([['until-scene', String(scene)]]);
+  const drawing = Text(module._curveshow_page_drawing(show, width, height));
+  const want = execFileSync(native, ['--headless', '--size', `${width}x${height}`, '--until-scene', String(scene),
+    '--svg', '-']).toString();
+  check(drawing.length > 1000 && drawing === want,
+    `the page's drawing of scene ${scene} at ${width}x${height}: ${drawing.length} bytes, the native ${want.length}`);
 }
 
 console.log(`${passed} passed, ${failed} failed`);

@@ -343,6 +343,24 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     return event.key.length === 1 || ['Enter', 'Escape', 'Backspace', 'Tab'].includes(event.key);
   }
 
+  // The figures after the last scene at the canvas's size, as the command
+  // line's --svg draws them: the module runs the show out of sight.
+  document.getElementById('save-drawing').addEventListener('click', (event) => {
+    event.stopPropagation();
+    let svg;
+    try {
+      svg = Text(module._curveshow_page_drawing(show, canvas.width, canvas.height));
+    } catch (error) {
+      return Broken(error);
+    }
+    if (!svg) return Say(Text(module._curveshow_page_problem(show)));
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    link.download = `curveshow-${canvas.width}x${canvas.height}.svg`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
   addEventListener('click', (event) => {
     if (wallpaper || body.dataset.state === 'error' || starting) return;
     event.preventDefault();
