@@ -15,10 +15,8 @@ namespace {
 // the order --help lists them.
 std::string OutputOptions(Build build) {
   std::vector<std::string_view> names;
-  for (const OptionSpec& row : OptionTable()) {
-    for (const OutputSpec& output : OutputTable()) {
-      if (row.name == output.option && (output.builds & build)) names.push_back(output.option);
-    }
+  for (const OutputSpec* output : OutputsAsListed()) {
+    if (output->builds & build) names.push_back(output->option);
   }
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -54,7 +52,8 @@ std::optional<UsageError> CheckTogether(ParseState& state, Build build) {
   }
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
   const OutputSpec* to_standard_output = nullptr;
-  for (const OutputSpec& output : OutputTable()) {
+  for (const OutputSpec* listed : OutputsAsListed()) {
+    const OutputSpec& output = *listed;
     const std::string& path = o.*output.path;
     if (path.empty() || output.kind == OutputKind::kRecording) continue;  // CheckRecording says more
     if (output.headless_only && !o.headless) return UsageError{std::string(output.option) + " goes with --headless"};

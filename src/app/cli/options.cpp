@@ -347,4 +347,14 @@ std::span<const OptionSpec> OptionTable() { return kOptions; }
 
 std::span<const OutputSpec> OutputTable() { return kOutputs; }
 
+std::vector<const OutputSpec*> OutputsAsListed() {
+  std::vector<const OutputSpec*> listed;
+  for (const OptionSpec& row : kOptions) {
+    for (const OutputSpec& output : kOutputs) {
+      if (row.name == output.option) listed.push_back(&output);
+    }
+  }
+  return listed;
+}
+
 }  // namespace curveshow

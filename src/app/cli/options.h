@@ -103,6 +103,8 @@ struct OutputSpec {
 
 // Every output, in the order a run opens them.
 std::span<const OutputSpec> OutputTable();
+// And in the order --help lists them, which messages naming two follow.
+std::vector<const OutputSpec*> OutputsAsListed();
 
 // Whether an option takes a value.
 enum class Takes {

@@ -19,10 +19,10 @@ struct Output {
 
 std::optional<UsageError> CheckOutputsApart(const Options& o) {
   std::vector<Output> outputs;
-  for (const OutputSpec& spec : OutputTable()) {
-    const std::string* path = &(o.*spec.path);
+  for (const OutputSpec* spec : OutputsAsListed()) {
+    const std::string* path = &(o.*spec->path);
     if (path->empty()) continue;
-    Output output{spec.option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path),
+    Output output{spec->option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path),
                   *path == "-" ? *path : WholePath(*path)};
     if (output.id && output.id->null_device) continue;
     outputs.push_back(output);
