@@ -15,21 +15,10 @@
 #include "render/plot_pens.h"
 #include "render/plot_svg.h"
 #include "render/plot_tracer.h"
+#include "support/shows.h"
 
 namespace curveshow {
 namespace {
-
-// A surface that only says its size; the tracer in front of it keeps marks.
-class Nowhere final : public Surface {
- public:
-  void Cls() override {}
-  void Line(int, int, int, int, Colour) override {}
-  void SetPixel(int, int, Colour) override {}
-  float ScaleWidth() const override { return 10; }
-  float ScaleHeight() const override { return 10; }
-  bool DoEvents() override { return true; }
-  void Sleep(int) override {}
-};
 
 PlotSettings Exact() {
   PlotSettings settings;
@@ -59,7 +48,7 @@ std::vector<std::string> Layers(const Plot& plot) {
 }
 
 TEST(Plot, StrokesBreakWhereTheyLeaveTheDrawingOrChangeColourAndBlackComesLast) {
-  Nowhere nowhere;
+  NullSurface nowhere(10, 10);
   PlotTracer tracer(nowhere, 1, 1);
   tracer.SceneStarting(1);
   // A chain that runs off the right edge of a 10x10 drawing and comes back.

@@ -104,6 +104,17 @@ Problem SetMillimetres(std::int64_t* um, std::string_view spelled, std::string_v
          Quoted(value);
 }
 
+// A length --svg's plot takes, from kLeast to kMost micrometres.
+template <std::int64_t PlotSettings::*kField, int kLeast, int kMost>
+Problem SetPlotLength(ParseState& s, std::string_view spelled, std::string_view value) {
+  if (kField == &PlotSettings::margin_um) {
+    s.margin_given = true;
+  } else {
+    s.plot_option = spelled;
+  }
+  return SetMillimetres(&(s.o.plot.*kField), spelled, value, kLeast / 1000.0, kMost / 1000.0);
+}
+
 // A named paper size, turned to the drawing, or WIDTHxHEIGHTmm as given.
 Problem SetPaper(ParseState& s, std::string_view spelled, std::string_view value) {
   struct Named {
@@ -287,31 +298,22 @@ constexpr OptionSpec kOptions[] = {
                "for --svg: A3, A4, A5 or letter, landscape or portrait as the drawing is, or WIDTHxHEIGHTmm as given "
                "(default: the drawing's size in pixels)",
                [](ParseState& s, std::string_view spelled, std::string_view value) {
-                 s.plot_option = "--paper";
+                 s.plot_option = spelled;
                  return SetPaper(s, spelled, value);
                }),
     PlotOption("--margin", "MM", "for --paper: the margin the drawing is fitted and centred within (default 10)",
-               [](ParseState& s, std::string_view spelled, std::string_view value) {
-                 s.margin_given = true;
-                 return SetMillimetres(&s.o.plot.margin_um, spelled, value, 0, 1000);
-               }),
+               SetPlotLength<&PlotSettings::margin_um, 0, 1000000>),
     PlotOption("--pen-width", "MM", "for --svg: the stroke width, the pen's (default 0.3)",
-               [](ParseState& s, std::string_view spelled, std::string_view value) {
-                 s.plot_option = "--pen-width";
-                 return SetMillimetres(&s.o.plot.pen_width_um, spelled, value, 0.01, 10);
-               }),
+               SetPlotLength<&PlotSettings::pen_width_um, 10, 10000>),
     PlotOption("--tolerance", "MM",
                "for --svg: vertices closer than this to the stroke without them are left out (default 0.05; 0 keeps "
                "every vertex)",
-               [](ParseState& s, std::string_view spelled, std::string_view value) {
-                 s.plot_option = "--tolerance";
-                 return SetMillimetres(&s.o.plot.tolerance_um, spelled, value, 0, 10);
-               }),
+               SetPlotLength<&PlotSettings::tolerance_um, 0, 10000>),
     PlotOption("--pens", "N",
                "for --svg: at most N pen colours (1 to 1000, default 6); colours that follow a position or a ramp "
                "are brought down to that many",
                [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
-                 s.plot_option = "--pens";
+                 s.plot_option = spelled;
                  if (ParseWhole(value, &s.o.plot.pens) && s.o.plot.pens >= 1 && s.o.plot.pens <= 1000) {
                    return std::nullopt;
                  }
