@@ -1,9 +1,10 @@
 // The marks a PlotTracer kept, turned into what a pen plotter draws: strokes
 // in page units, a layer per pen, each layer's strokes joined where their
 // ends meet, thinned to a tolerance and ordered to cut the pen's travel.
-// Every step after the one scaling to the page is integer arithmetic, and
-// that one is plain IEEE double arithmetic rounded half to even: the same
-// plot on every processor.
+// Points are scaled to the page in plain IEEE double arithmetic and rounded
+// once, half to even; after that the coordinates are integers, and the only
+// doubles left (distances compared while thinning) round alike everywhere:
+// the same plot on every processor.
 #pragma once
 
 #include <cstdint>
