@@ -8,7 +8,8 @@
 #   of wall time (target: Node within 1.5x the native time);
 # - main-thread time per frame of the page in headless Chromium at 1920x1080
 #   playing at the pace (target: p99 at most 4 ms; bench/web_frames.mjs);
-# - curveshow.wasm and curveshow.js gzipped together (target: 64 KB).
+# - the page's own files gzipped together (target: 72 KB) and each icon
+#   (target: 24 KB; bench/web_size.sh).
 # Reports the figures; it does not fail on a miss, as one noisy run can.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,4 @@ PY
 
 node bench/web_frames.mjs build-web/site
 
-wasm=$(gzip -9c build-web/site/curveshow.wasm | wc -c)
-js=$(gzip -9c build-web/site/curveshow.js | wc -c)
-echo "gzipped: curveshow.wasm $wasm + curveshow.js $js = $((wasm + js)) bytes (target 65536)"
+bench/web_size.sh build-web/site

@@ -50,7 +50,7 @@ bool RunsAsScreensaver(int argc, char** argv) {
   return options && options->saver != Options::Saver::kNone;
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, RefuseOptions refuse) {
   HoldStandardDescriptors();
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Windows asks a screensaver for its settings by starting it with nothing.
@@ -70,6 +70,10 @@ int Main(int argc, char** argv) {
   if (auto error = CheckOutputsApart(options)) {
     Complain(error->message + " (see --help)");
     return kExitUsage;
+  }
+  if (const auto refusal = refuse ? refuse(options) : std::nullopt) {
+    Complain(refusal->message);
+    return refusal->status;
   }
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -1,5 +1,6 @@
 // A run with no window: its outputs, each taking the same steps (see
 // headless_output.h), around the show drawn on the headless surface.
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -15,10 +16,26 @@
 #include "platform/stop_signals.h"
 #include "render/canvas.h"
 #include "render/headless_surface.h"
+#include "render/picture_memory.h"
+#include "render/surface_filter.h"
 #include "show/pace.h"
 
 namespace curveshow {
 namespace {
+
+// Where the stop signals cannot cut the run short (platform/stop_signals.h),
+// it looks for them every so many steps.
+class StopPoll final : public SurfaceFilter {
+ public:
+  using SurfaceFilter::SurfaceFilter;
+  bool DoEvents() override {
+    if ((++steps_ & 4095) == 0) PollStopSignals();
+    return inner().DoEvents();
+  }
+
+ private:
+  std::uint32_t steps_ = 0;
+};
 
 class HeadlessRun {
  public:
@@ -32,10 +49,35 @@ class HeadlessRun {
       outcome_ = PlayCurves(*surface_, options_.until_scene);
       return CompleteAndCommit();
     } catch (const std::bad_alloc&) {
-      error_ =
-          "not enough memory for " + std::to_string(size_.width) + "x" + std::to_string(size_.height) + " pictures";
+      error_ = NotEnoughMemory();
       return Failed();
     }
+  }
+
+  std::string NotEnoughMemory() const {
+    return "not enough memory for " + std::to_string(size_.width) + "x" + std::to_string(size_.height) + " pictures";
+  }
+
+  bool FaultsBeforeFirstStep() const {
+    HeadlessSurface surface(size_.width, size_.height, nullptr);
+    CurveShow show(surface);
+    StepResult result;
+    while ((result = show.Step()) == StepResult::kPaused) {
+    }
+    return result == StepResult::kFaulted;
+  }
+
+  // Every picture the outputs hold, the canvas included, against what the
+  // machine could give.
+  bool PicturesFit() const {
+    bool pictures = false;
+    std::uint64_t bytes = 0;
+    for (const auto& output : outputs_) {
+      pictures = pictures || output->WantsPictures();
+      bytes += output->PictureBytes();
+    }
+    if (pictures) bytes += std::uint64_t{sizeof(Colour)} * size_.width * size_.height;
+    return bytes <= PictureMemoryLimit();
   }
 
  private:
@@ -60,6 +102,14 @@ class HeadlessRun {
       const std::string& path = options_.*output.path;
       if (!path.empty()) outputs_.push_back(MakeOutput(output.kind, context, path));
     }
+    // A show that faults before its first step (a size its numbers cannot
+    // hold) draws no picture: only what is written as it goes is made, and
+    // no memory is taken for the rest.
+    if (FaultsBeforeFirstStep()) std::erase_if(outputs_, [](const auto& output) { return output->WantsPictures(); });
+    if (!PicturesFit()) {
+      error_ = NotEnoughMemory();
+      return false;
+    }
     for (const auto& output : outputs_) {
       if (!output->Open(&error_)) return false;
     }
@@ -74,7 +124,8 @@ class HeadlessRun {
     if (pictures) canvas_ = std::make_unique<Canvas>(size_.width, size_.height);
     headless_.emplace(size_.width, size_.height, canvas_.get(), stop_);
     headless_->HoldPictureAfterScene(options_.until_scene);
-    Surface* surface = &*headless_;
+    poll_.emplace(*headless_);
+    Surface* surface = &*poll_;
     for (const auto& output : outputs_) surface = &output->Watch(*surface, canvas_.get());
     if (progress_ && options_.record_path.empty()) {
       steps_.emplace(*surface, *progress_);
@@ -84,11 +135,11 @@ class HeadlessRun {
   }
 
   // Nothing takes its name until every output is complete: each is written
-  // into a file that has no name yet (or a temporary one). An interrupt or a
-  // failure up to that point discards them all, so the folder is left as it
-  // was. Only then are the files named, each in one step, and a failure then
-  // takes back those already named; an interrupt that late is let pass. A
-  // show that faults still has its outputs written, as it stood at the fault.
+  // into a file that has no name yet (or a temporary one). An interrupt, a
+  // failure or a fault of the show up to that point discards them all, so
+  // the folder is left as it was. Only then are the files named, one after
+  // another with nothing between, each in one step, and a failure then takes
+  // back those already named; an interrupt that late is let pass.
   int CompleteAndCommit() {
     if (progress_) progress_->Finishing("writing the files");
     bool complete = true;
@@ -98,6 +149,12 @@ class HeadlessRun {
         complete = false;
         break;
       }
+    }
+    if (complete && outcome_.result == StepResult::kFaulted && !interrupted()) {
+      DiscardAll();
+      if (progress_) progress_->Clear();
+      Complain(DescribeFault(*outcome_.fault));
+      return ExitStatusFor({outcome_.result, false, false});
     }
     for (auto output = outputs_.begin(); complete && output != outputs_.end() && !interrupted(); ++output) {
       complete = (*output)->Complete(&error_);
@@ -115,7 +172,6 @@ class HeadlessRun {
     if (options_.stats) {
       for (const auto& output : outputs_) output->PrintStats(stderr);
     }
-    if (outcome_.result == StepResult::kFaulted) Complain(DescribeFault(*outcome_.fault));
     return ExitStatusFor({outcome_.result, false, false});
   }
 
@@ -130,7 +186,10 @@ class HeadlessRun {
     return ExitStatusFor({outcome_.result, false, true});
   }
 
-  bool interrupted() const { return stop_.requested(); }
+  bool interrupted() const {
+    PollStopSignals();
+    return stop_.requested();
+  }
 
   const Options& options_;
   const Size size_;
@@ -144,6 +203,7 @@ class HeadlessRun {
   std::vector<std::unique_ptr<HeadlessOutput>> outputs_;
   std::unique_ptr<Canvas> canvas_;
   std::optional<HeadlessSurface> headless_;
+  std::optional<StopPoll> poll_;
   std::optional<StepCounter> steps_;
   Surface* surface_ = nullptr;
 };

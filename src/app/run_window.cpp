@@ -83,9 +83,14 @@ int RunWindow(const Options& given) {
                  static_cast<long long>(stats.frames), stats.first_frame_ms, stats.frame_ms_p50, stats.frame_ms_p99,
                  stats.frame_ms_max, stats.hidden_s);
   }
+  // A show that faulted keeps no log: a failed run leaves nothing.
+  if (outcome.result == StepResult::kFaulted) {
+    log.Discard();
+    Complain(DescribeFault(*outcome.fault));
+    return ExitStatusFor({outcome.result, false, false});
+  }
   const RunEnd end{outcome.result, false, !log.Commit(&error)};
   if (end.output_failed) Complain(error);
-  if (!end.output_failed && outcome.result == StepResult::kFaulted) Complain(DescribeFault(*outcome.fault));
   return ExitStatusFor(end);
 }
 

@@ -13,4 +13,10 @@ namespace curveshow {
 // resumed, so the program can look at the request.
 const StopRequest& CatchStopSignals();
 
+// Where a signal cannot reach the running program (Node runs it in a worker
+// thread, and hears the signals on its main thread, which can only set a
+// flag in memory the two share), looks for one and makes the request; the
+// run calls it every so often. Elsewhere it does nothing.
+void PollStopSignals();
+
 }  // namespace curveshow

@@ -2,7 +2,7 @@
 // (platform/web/) share with page.js: the way a function is exported to
 // JavaScript, the page's events by name, and one call of the page's loop.
 // The page learns the events' numbers from the module at start
-// (app/web/exports.cpp), never from a copy of its own.
+// (app/entries/page.cpp), never from a copy of its own.
 #pragma once
 
 #include <emscripten/emscripten.h>

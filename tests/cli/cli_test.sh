@@ -257,13 +257,17 @@ old" ] && pass || fail "killed with $args: the folder holds $(ls -A "$work/d")"
   ;;
 
 faults)
-  run "1x480" 3 --headless --size 1x480 --log "$work/f.log"
+  # A stream carries the log up to the fault; files are not kept.
+  run "1x480" 3 --headless --size 1x480 --log -
   says "1x480" '^curveshow: run-time fault in scene 5, step 1: division by zero$'
-  [ "$(tail -n 3 "$work/f.log" | tr '\n' '|')" = "scene 5|clear|fault division-by-zero|" ] && pass || fail "1x480 log: $(tail -n 3 "$work/f.log")"
+  [ "$(tail -n 3 "$work/out" | tr '\n' '|')" = "scene 5|clear|fault division-by-zero|" ] && pass || fail "1x480 log: $(tail -n 3 "$work/out")"
+  run "1x480 into files" 3 --headless --size 1x480 --log "$work/f.log" --png "$work/f.png"
+  says "1x480 into files" '^curveshow: run-time fault in scene 5, step 1: division by zero$'
+  [ ! -e "$work/f.log" ] && [ ! -e "$work/f.png" ] && pass || fail "1x480: a faulted run left $(ls "$work")"
   run "65535 wide" 3 --headless --size 65535x2 --log - --png "$work/wide.png"
   says "65535 wide" 'fault while setting up the show: overflow'
   [ "$(tr '\n' '|' <"$work/out")" = "clear|fault overflow|" ] && pass || fail "65535 wide log: $(cat "$work/out")"
-  [ -s "$work/wide.png" ] && pass || fail "the picture as it stood at the fault is written"
+  [ ! -e "$work/wide.png" ] && pass || fail "the picture as it stood at the fault is kept"
   run "huge seed" 3 --headless --size 65534x480 --log -
   says "huge seed" 'scene 1, before its first step: overflow'
   ;;

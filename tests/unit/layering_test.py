@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layers include one way down, and only the platform layer sees the system.
 
-src/show -> src/render -> src/window -> src/platform -> src/app (and src/main.cpp):
+src/show -> src/render -> src/window -> src/platform -> src/app:
 a file may include its own folder and the folders below it. Within
 src/platform, a target's folder (x11, win32, ...) may include the shared
 declarations in src/platform/ and its own folder, never another target's.
@@ -11,8 +11,9 @@ library's (<vector>, <cstdio>): no <windows.h>, <X11/...>, <SDL.h>,
 a web page's JavaScript) lives in that system's folder.
 
 Inside src/app, the rooms do the same, one way down:
-app/cli -> app/outputs -> app/saver -> app (the entry and the runs, and
-src/main.cpp) -> app/web: a room includes itself and the rooms before it.
+app/cli -> app/outputs -> app/saver -> app (Main and the runs) -> app/web ->
+app/entries (each home's entry, at the top): a room includes itself and the
+rooms before it.
 
 Usage: layering_test.py SRC_DIR
        layering_test.py --self-check   (plants wrong-way includes in a small
@@ -25,7 +26,7 @@ import tempfile
 
 LAYERS = ["show", "render", "window", "platform", "app"]
 # The rooms of src/app, lowest first; "" is src/app itself.
-APP_ROOMS = ["cli", "outputs", "saver", "", "web"]
+APP_ROOMS = ["cli", "outputs", "saver", "", "web", "entries"]
 INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s*([<"])([^>"]+)[>"]', re.M)
 # Every kind of source file the tree may hold; those of one system only.
 C_FAMILY = {".h", ".hpp", ".c", ".cc", ".cpp", ".m", ".mm"}
@@ -36,8 +37,6 @@ def layer_of(path):
     """The layer and, in the platform layer, the target folder of a file under
     src/ (in the app layer, its room: "" for src/app itself)."""
     parts = path.parts
-    if len(parts) == 1:  # src/main.cpp
-        return "app", ""
     if parts[0] == "app":
         return "app", parts[1] if len(parts) > 2 else ""
     target = parts[1] if parts[0] == "platform" and len(parts) > 2 else None
@@ -98,7 +97,7 @@ CLEAN_TREE = {
     "app/saver/saver_settings.h": '#include "app/outputs/recorder.h"\n',
     "app/app.h": '#include "app/saver/saver_settings.h"\n',
     "app/web/page_main.cpp": '#include "app/app.h"\n#include "app/cli/options.h"\n',
-    "main.cpp": '#include "app/app.h"\n',
+    "app/entries/native.cpp": '#include "app/app.h"\n#include "app/web/page_main.h"\n',
 }
 PLANTED = [
     ("app/cli/options.cpp", '#include "app/outputs/recorder.h"',
@@ -109,12 +108,13 @@ PLANTED = [
      'app/saver/saver_settings.cpp: "app/app.h" points up, from app/saver to app'),
     ("app/run_window.cpp", '#include "app/web/page_settings.h"',
      'app/run_window.cpp: "app/web/page_settings.h" points up, from app to app/web'),
-    ("main.cpp", '#include "app/web/page_settings.h"',
-     'main.cpp: "app/web/page_settings.h" points up, from app to app/web'),
+    ("app/web/page_main.cpp", '#include "app/entries/native.h"',
+     'app/web/page_main.cpp: "app/entries/native.h" points up, from app/web to app/entries'),
+    ("main.cpp", '#include "app/app.h"', "main.cpp: not in a layer folder (show, render, window, platform, app)"),
     ("app/cli/help.cpp", '#include "app/attic/old.h"',
      'app/cli/help.cpp: "app/attic/old.h" is not in a room of src/app'),
     ("app/attic/old.cpp", '#include "app/cli/options.h"',
-     "app/attic/old.cpp: not in a room of src/app (app/cli, app/outputs, app/saver, app, app/web)"),
+     "app/attic/old.cpp: not in a room of src/app (app/cli, app/outputs, app/saver, app, app/web, app/entries)"),
     ("render/canvas.cpp", '#include "app/cli/options.h"',
      'render/canvas.cpp: "app/cli/options.h" points up, from render to app'),
     ("app/cli/options.cpp", "#include <X11/Xlib.h>", "app/cli/options.cpp: system header <X11/Xlib.h> outside src/platform/"),

@@ -19,7 +19,6 @@
 #include "app/cli/exit_status.h"
 #include "app/outputs/output_file.h"
 #include "app/outputs/progress_bar.h"
-#include "platform/entry.h"
 #include "render/headless_surface.h"
 #include "render/label_font.h"
 #include "show/pace.h"
@@ -36,7 +35,7 @@ TEST(ExitStatus, OneStatusForEachWayARunEnds) {
       {{StepResult::kEnded, false, false}, kExitOk},
       {{StepResult::kCut, false, false}, kExitOk},          // --until-scene reached
       {{StepResult::kStopped, false, false}, kExitOk},      // a click or key in the window
-      {{StepResult::kFaulted, false, false}, kExitFault},   // outputs still written
+      {{StepResult::kFaulted, false, false}, kExitFault},   // outputs not kept
       {{StepResult::kEnded, false, true}, kExitFailure},    // an output could not be written
       {{StepResult::kFaulted, false, true}, kExitFailure},  // the failure is what the user must fix
       {{StepResult::kStopped, false, true}, kExitFailure},  // ffmpeg gave up and stopped the show

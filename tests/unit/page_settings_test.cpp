@@ -106,5 +106,54 @@ TEST(PageSettings, HelpNamesEverySettingWithItsValues) {
   }
 }
 
+// The panel's link: only what changes the show, in the rows' order
+// whatever order it was given in, each value escaped for an address; the
+// address's own message for a bad value, and no link.
+TEST(PageSettings, LinkKeepsWhatDiffersFromTheDefaultsInTheRowsOrder) {
+  using namespace std::string_view_literals;
+  struct Case {
+    const char* name;
+    std::vector<PageSetting> settings;
+    std::string link;  // or the message
+  };
+  const Case cases[] = {
+      {"nothing", {}, ""},
+      {"given twice", {{"speed", "1"}, {"until-scene", "20"}, {"speed", "1.0"}}, "setting 'speed' is given twice"},
+      {"defaults spelled otherwise", {{"speed", "1.000"}, {"until-scene", "20"}}, ""},
+      {"order kept", {{"size", "640x480"}, {"loop", ""}, {"speed", "max"}}, "?speed=max&loop&size=640x480"},
+      {"a default among others", {{"fps", ""}, {"speed", "1"}, {"until-scene", "13"}}, "?until-scene=13&fps"},
+      {"every row",
+       {{"wallpaper", ""},
+        {"autoplay", ""},
+        {"frame-rate", "30"},
+        {"fps", ""},
+        {"loop", ""},
+        {"until-scene", "2"},
+        {"speed", "0.5"},
+        {"size", "97x151"}},
+       "?speed=0.5&until-scene=2&loop&fps&frame-rate=30&autoplay&wallpaper&size=97x151"},
+      {"bad value", {{"speed", "fast"}, {"loop", ""}}, "speed wants a factor from 0.01 to 1000 or 'max', not 'fast'"},
+      {"bad bytes", {{"until-scene", "1 &x=\0"sv}}, "until-scene wants a scene number from 1 to 20, not '1 &x=\\x00'"},
+      {"unknown", {{"log", "-"}}, "the page has no setting 'log'"},
+  };
+  for (const auto& c : cases) {
+    const auto link = PageLink(c.settings);
+    const std::string got =
+        std::holds_alternative<UsageError>(link) ? std::get<UsageError>(link).message : std::get<std::string>(link);
+    EXPECT_EQ(got, c.link) << c.name;
+  }
+}
+
+TEST(PageSettings, RowsGiveTheHelpAndThePanelTheSameWords) {
+  std::string help;
+  for (const PageSettingRow& row : PageSettingRows()) {
+    help += row.name + (row.value.empty() ? "" : "=" + row.value) + ": " + row.help + "\n";
+  }
+  EXPECT_EQ(help, PageSettingsHelp());
+  EXPECT_NE(help.find("at most " + std::to_string(kPageDeviceScaleMost) + " device pixels to a CSS pixel"),
+            std::string::npos)
+      << help;
+}
+
 }  // namespace
 }  // namespace curveshow

@@ -4,24 +4,16 @@
 // 32-bit size_t) is refused in one line before anything is allocated; a
 // show that plays writes only inside its picture (the bytes on both sides
 // of it stay as they were, and every rectangle presented lies on it); and
-// a page resized many times at device scale 3 keeps its memory bounded;
-// and the drawing it saves is the native --svg's, byte for byte.
-// Usage: node page_module_test.mjs SITE_DIR NATIVE_PROGRAM
+// a page resized many times at device scale 3 keeps its memory bounded.
+// Usage: node page_module_test.mjs SITE_DIR
 import { execFileSync } from 'node:child_process';
 import * as fs from 'node:fs';
 import { createRequire } from 'node:module';
 import * as path from 'node:path';
 
+import { check, Report } from './checks.mjs';
+
 const [site, native] = process.argv.slice(2);
-let passed = 0;
-let failed = 0;
-const check = (ok, what) => {
-  if (ok) passed++;
-  else {
-    failed++;
-    console.log(`FAIL: ${what}`);
-  }
-};
 
 // The page as the module sees it: a canvas of w x h device pixels.
 const page = {
@@ -183,5 +175,4 @@ for (const [width, height, scene] of [[200, 150, 2], [150, 200, 5]]) {
     `the page's drawing of scene ${scene} at ${width}x${height}: ${drawing.length} bytes, the native ${want.length}`);
 }
 
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed ? 1 : 0;
+Report();

@@ -10,25 +10,19 @@ import * as os from 'node:os';
 import * as path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { CanvasRgb, check, Report } from './checks.mjs';
 import { ServeSite } from './serve_site.mjs';
 
 const [native, site] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'curveshow-web-'));
-let passed = 0;
-let failed = 0;
-const check = (ok, what) => {
-  if (ok) passed++;
-  else {
-    failed++;
-    console.log(`FAIL: ${what}`);
-  }
-};
 
 // The site as a static host serves it.
 const { server, url: site_url } = await ServeSite(site);
 
 // Chromium as Debian ships it, with a profile of its own and nothing
-// fetched from anywhere; device scale factor as asked.
+// fetched from anywhere; device scale factor as asked. No service worker:
+// each page here is served as it is asked for (app_test.mjs has the
+// worker).
 const profiles = [];
 async function Browser(scale) {
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
@@ -40,6 +34,7 @@ async function Browser(scale) {
       '--disable-component-update', '--disable-sync'],
     viewport: { width: 800, height: 600 },
     deviceScaleFactor: scale,
+    serviceWorkers: 'block',
   });
 }
 
@@ -54,25 +49,6 @@ async function Open(browser, query, { init } = {}) {
 const State = (page) => page.evaluate(() => document.body.dataset.state);
 const WaitState = (page, states, timeout = 60000) =>
   page.waitForFunction((s) => s.includes(document.body.dataset.state), states, { timeout }).then(() => true, () => false);
-
-// The canvas's pixels as R, G, B bytes.
-async function CanvasRgb(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const canvas = document.querySelector('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  });
-  const rgba = Buffer.from(base64, 'base64');
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-    rgb[j] = rgba[i];
-    rgb[j + 1] = rgba[i + 1];
-    rgb[j + 2] = rgba[i + 2];
-  }
-  return { width, height, rgb };
-}
 
 // The native program's picture after that scene, as R, G, B bytes.
 function NativeRgb(width, height, scene) {
@@ -113,12 +89,11 @@ for (const [scale, width, height, autoplay] of [[1, 640, 480, ''], [2, 640, 480,
 const browser = await Browser(1);
 
 // --- The drawing it saves ---------------------------------------------------------
-// At the prompt "Save drawing (SVG)" saves the figures after the last scene
-// at the canvas's size: the native --svg's, byte for byte. The button's click
-// is its own, not the page's (which would start the show).
+// Beside "Save picture", "Save drawing (SVG)" saves the figures after the
+// last scene at the canvas's size: the native --svg's, byte for byte.
 {
-  const page = await Open(browser, '?size=160x120&until-scene=13');
-  check(await WaitState(page, ['prompt']), `save drawing: no prompt: ${await State(page)}`);
+  const page = await Open(browser, '?size=160x120&speed=max&until-scene=13&autoplay');
+  check(await WaitState(page, ['held']), `save drawing: not held on scene 13: ${await State(page)}`);
   await page.evaluate(() => {
     HTMLAnchorElement.prototype.click = function () {
       fetch(this.href).then((r) => r.text()).then((text) => { window.saved = { name: this.download, text }; });
@@ -128,9 +103,8 @@ const browser = await Browser(1);
   const saved = await page.waitForFunction(() => window.saved, null, { timeout: 60000 }).then((h) => h.jsonValue(),
     () => null);
   const want = execFileSync(native, ['--headless', '--size', '160x120', '--until-scene', '13', '--svg', '-']).toString();
-  check(saved && saved.name === 'curveshow-160x120.svg' && saved.text === want,
+  check(saved && saved.name === 'curveshow-scene13-160x120.svg' && saved.text === want,
     `save drawing: ${saved ? `${saved.name}, ${saved.text.length} bytes` : 'nothing saved'}; want ${want.length} bytes`);
-  check(await State(page) === 'prompt', `save drawing: the show started: ${await State(page)}`);
   await page.close();
 }
 
@@ -297,7 +271,7 @@ for (const [query, words] of [
 }
 {
   const page = await browser.newPage();
-  await page.route('**/curveshow.wasm', (route) => route.abort());
+  await page.route('**/curveshow.wasm?*', (route) => route.abort());
   await page.goto(`${site_url}?autoplay`);
   check(await WaitState(page, ['error'], 10000), `no module: ${await State(page)}`);
   const message = await page.evaluate(() => document.getElementById('message').textContent);
@@ -414,5 +388,4 @@ for (const [scale, width, height] of [[2, 32768, 32769], [1, 32768, 32768]]) {
 await browser.close();
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed ? 1 : 0;
+Report();

@@ -6,7 +6,8 @@
 # (tests/web/same_as_native.sh), the page's module in Node beside a
 # stand-in page (tests/web/page_module_test.mjs), and then the page itself in headless
 # Chromium (tests/web/page_test.mjs, its packages installed by
-# scripts/test-web).
+# scripts/test-web), and as an app: installed, offline, updated, its
+# settings panel (tests/web/app_test.mjs).
 # Usage: web_test.sh NATIVE_PROGRAM BUILD_WEB_DIR
 set -u
 native=$1
@@ -91,5 +92,9 @@ node "$here/page_test.mjs" "$native" "$build_web/site" >"$work/page.out" 2>&1
 status=$?
 grep '^FAIL' "$work/page.out"
 if [ "$status" -eq 0 ]; then pass; else fail "the page in Chromium: $(tail -n 5 "$work/page.out")"; fi
+node "$here/app_test.mjs" "$native" "$build_web/site" >"$work/app.out" 2>&1
+status=$?
+grep '^FAIL' "$work/app.out"
+if [ "$status" -eq 0 ]; then pass; else fail "the page as an app: $(tail -n 5 "$work/app.out")"; fi
 
 report

@@ -135,6 +135,7 @@ EOF
 # case, "." and "..", a folder's short 8.3 name) are one file, there yet or
 # not: refused as the same name given twice is, and nothing written.
 mkdir -p "$work/one/longfoldername"
+one_windows=$(winepath -w "$work/one" | tr -d '\r')
 short=$(cd "$work/one" && wine "$probe" short longfoldername | tr -d '\r')
 cd "$work/one" || exit 1
 while read -r first second; do
@@ -148,7 +149,16 @@ a.png .\\a.png
 a.png longfoldername\\..\\A.png
 $work/one/a.png ..\\one\\A.png
 longfoldername\\x.png ${short:-no-short-name}\\X.PNG
+a.png \\\\?\\$one_windows\\a.png
+a.png \\\\.\\$one_windows\\A.png
 NAMES
+# The null device keeps nothing: any number of outputs may name it, and it
+# takes what they write.
+for outputs in "--log NUL" "--png NUL --log NUL" "--png nul.png --log C:\\NUL"; do
+  # shellcheck disable=SC2086
+  run "$outputs" 0 --headless --size 64x48 --until-scene 1 $outputs
+  check "$outputs: left $(ls -A "$work/one" | tr '\n' ' ')" '[ "$(ls -A "$work/one")" = longfoldername ]'
+done
 cd "$work" || exit 1
 
 # --- A file another program holds ----------------------------------------------

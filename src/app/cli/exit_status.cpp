@@ -1,7 +1,5 @@
 #include "app/cli/exit_status.h"
 
-#include "platform/entry.h"
-
 namespace curveshow {
 
 int ExitStatusFor(const RunEnd& end) {

@@ -12,6 +12,7 @@ namespace curveshow {
 struct Size {
   int width = 0;
   int height = 0;
+  bool operator==(const Size&) const = default;
 };
 
 // Where an ordinary window goes: --geometry WxH+X+Y, its left and top edges
@@ -22,6 +23,7 @@ struct Position {
   int y = 0;
   bool from_right = false;
   bool from_bottom = false;
+  bool operator==(const Position&) const = default;
 };
 
 // The drawing size of --headless without --size.

@@ -54,6 +54,8 @@ struct Options {
   using Saver = SaverRun;
   Saver saver = Saver::kNone;
   std::uint64_t saver_window = 0;  // the HWND that came with /p, /c or /a
+
+  bool operator==(const Options&) const = default;
 };
 
 // What a build can do, as a set: each option names what a build needs to

@@ -3,37 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "app/outputs/output_file.h"
 
 namespace curveshow {
-namespace {
-
-struct Output {
-  std::string_view option;
-  const std::string* path;
-  std::optional<FileId> id;
-  std::string name;  // made whole, as the system resolves it
-};
-
-}  // namespace
 
 std::optional<UsageError> CheckOutputsApart(const Options& o) {
-  std::vector<Output> outputs;
+  std::vector<std::pair<std::string_view, const std::string*>> outputs;
   for (const OutputSpec* spec : OutputsAsListed()) {
-    const std::string* path = &(o.*spec->path);
-    if (path->empty()) continue;
-    Output output{spec->option, path, *path == "-" ? IdentifyStandardOutput() : IdentifyFile(*path),
-                  *path == "-" ? *path : WholePath(*path)};
-    if (output.id && output.id->null_device) continue;
-    outputs.push_back(output);
+    if (!(o.*spec->path).empty()) outputs.emplace_back(spec->option, &(o.*spec->path));
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      const Output& a = outputs[i];
-      const Output& b = outputs[j];
-      if ((a.id && a.id == b.id) || SameWholePath(a.name, b.name)) {
-        return UsageError{std::string(a.option) + " " + Quoted(*a.path) + " and " + std::string(b.option) + " " +
-                          Quoted(*b.path) + " would write the same file"};
+      const auto& [a_option, a] = outputs[i];
+      const auto& [b_option, b] = outputs[j];
+      if (SameOutputFile(*a, *b)) {
+        return UsageError{std::string(a_option) + " " + Quoted(*a) + " and " + std::string(b_option) + " " +
+                          Quoted(*b) + " would write the same file"};
       }
     }
   }

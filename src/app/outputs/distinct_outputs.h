@@ -8,11 +8,7 @@
 
 namespace curveshow {
 
-// Compares the files the outputs name: by the file itself where it exists
-// (a link, a second hard link, /dev/stdout beside '-'), by the name made
-// whole otherwise (./f and f, a folder reached through a link; on Windows
-// also a.png and A.PNG, a short 8.3 name and its long one). The null device
-// may take any number of outputs.
+// Compares the files the outputs name as SameOutputFile does.
 std::optional<UsageError> CheckOutputsApart(const Options& options);
 
 }  // namespace curveshow

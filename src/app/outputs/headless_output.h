@@ -13,6 +13,7 @@
 // (app/cli/options.cpp) and its line in make_output.cpp.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ class HeadlessOutput {
 
   // Whether it needs the show's pictures: the run then draws into a canvas.
   virtual bool WantsPictures() const { return false; }
+  // The memory it takes for pictures of its own beside that canvas, known
+  // from the size before anything is taken.
+  virtual std::uint64_t PictureBytes() const { return 0; }
 
   // False with *error set if the output cannot be made.
   virtual bool Open(std::string* error) = 0;

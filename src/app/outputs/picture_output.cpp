@@ -19,6 +19,12 @@ Surface& PngOutput::Watch(Surface& inner, Canvas* canvas) {
   return inner;
 }
 
+std::uint64_t ContactSheetOutput::PictureBytes() const {
+  const SheetLayout layout(size_.width, size_.height, first_scene_, last_scene_);
+  return std::uint64_t{static_cast<std::uint32_t>(layout.width())} * static_cast<std::uint32_t>(layout.height()) *
+         sizeof(Colour);
+}
+
 Surface& ContactSheetOutput::Watch(Surface& inner, Canvas* canvas) {
   sheet_.emplace(inner, *canvas, first_scene_, last_scene_);
   return *sheet_;

@@ -46,13 +46,16 @@ class ContactSheetOutput final : public PictureOutput {
  public:
   ContactSheetOutput(const OutputContext& context, std::string path)
       : PictureOutput(std::move(path), context.stop),
+        size_(context.size),
         first_scene_(context.options.from_scene),
         last_scene_(context.options.until_scene) {}
+  std::uint64_t PictureBytes() const override;
   // The sheet is allocated here, and may be too big for memory.
   Surface& Watch(Surface& inner, Canvas* canvas) override;
 
  private:
   const Canvas& picture() const override { return sheet_->sheet(); }
+  Size size_;
   int first_scene_, last_scene_;
   std::optional<ContactSheet> sheet_;
 };

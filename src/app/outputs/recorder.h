@@ -64,6 +64,8 @@ class Recording final : public HeadlessOutput {
   Recording(const OutputContext& context, std::string path);
 
   bool WantsPictures() const override { return true; }
+  // Each frame as ffmpeg takes it: three bytes a pixel.
+  std::uint64_t PictureBytes() const override { return std::uint64_t{3} * size_.width * size_.height; }
   // Opens the file and starts ffmpeg.
   bool Open(std::string* error) override;
   Surface& Watch(Surface& inner, Canvas* canvas) override;

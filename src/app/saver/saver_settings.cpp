@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
-#include "platform/entry.h"
 
 namespace curveshow {
 namespace {

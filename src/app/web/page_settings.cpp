@@ -1,5 +1,6 @@
 #include "app/web/page_settings.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "app/cli/option_checks.h"
@@ -20,7 +21,8 @@ std::string FrameRateHelp() {
 
 std::string SizeHelp() {
   return "a fixed drawing area of W x H CSS pixels, drawn at the screen's device pixels and centred (" +
-         std::string(kSizeRule) + ")";
+         std::string(kSizeRule) + "); with or without it, the page draws at most " +
+         std::to_string(kPageDeviceScaleMost) + " device pixels to a CSS pixel";
 }
 
 struct PageRow {
@@ -68,6 +70,24 @@ const OptionSpec* OptionRowOf(std::string_view name, bool to_read) {
 
 std::string Setting(std::string_view name) { return "setting " + Quoted(name); }
 
+// A value as an address's query holds it: what is not a letter, a digit or
+// one of "-._~" as %XX, byte by byte (the bytes of UTF-8).
+std::string Escaped(std::string_view value) {
+  std::string text;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+        std::string_view("-._~").find(c) != std::string_view::npos) {
+      text += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", byte);
+      text += escape;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::variant<PageSettings, UsageError> ParsePageSettings(std::span<const PageSetting> settings) {
@@ -104,24 +124,49 @@ std::variant<PageSettings, UsageError> ParsePageSettings(std::span<const PageSet
   return page;
 }
 
-std::string PageSettingsHelp() {
-  std::string text;
+std::vector<PageSettingRow> PageSettingRows() {
+  std::vector<PageSettingRow> rows;
   for (const PageRow& row : kPageRows) {
     const OptionSpec* option = row.kind == Kind::kOption ? OptionRowOf(row.name, false) : nullptr;
-    text.append(row.name);
     const std::string_view value = option ? option->value : row.kind == Kind::kSize ? "WxH" : "";
-    if (!value.empty()) text.append("=").append(value);
-    text.append(": ");
-    if (!row.help.empty()) {
-      text.append(row.help);
-    } else if (row.help_text) {
-      text.append(row.help_text());
-    } else {
-      text.append(option->help);
-    }
-    text.append("\n");
+    const std::string help = !row.help.empty() ? std::string(row.help)
+                             : row.help_text   ? row.help_text()
+                                               : std::string(option->help);
+    rows.push_back({std::string(row.name), std::string(value), help});
+  }
+  return rows;
+}
+
+std::string PageSettingsHelp() {
+  std::string text;
+  for (const PageSettingRow& row : PageSettingRows()) {
+    text += row.name + (row.value.empty() ? "" : "=" + row.value) + ": " + row.help + "\n";
   }
   return text;
+}
+
+std::variant<std::string, UsageError> PageLink(std::span<const PageSetting> settings) {
+  const auto parsed = ParsePageSettings(settings);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return *error;
+  const PageSettings& whole = std::get<PageSettings>(parsed);
+  std::string link;
+  for (const PageRow& row : kPageRows) {
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      if (settings[i].name != row.name) continue;
+      // A setting that changes nothing (speed=1, until-scene=20) is the
+      // default, and left out: the others alone give the same show.
+      std::vector<PageSetting> others(settings.begin(), settings.end());
+      others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+      const auto without = ParsePageSettings(others);
+      if (std::holds_alternative<PageSettings>(without) && std::get<PageSettings>(without) == whole) continue;
+      link += link.empty() ? "?" : "&";
+      link += row.name;
+      if (settings[i].value.empty()) continue;
+      link += '=';
+      link += Escaped(settings[i].value);
+    }
+  }
+  return link;
 }
 
 }  // namespace curveshow

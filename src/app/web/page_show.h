@@ -1,7 +1,7 @@
 // The web page's program: the settings from the page's address, then a show
 // each time the page starts one, in the page's window backend, at the
 // canvas's size. The page's loop plays it a frame at a time; once it is
-// over the page asks how it ended. page.js reaches it through exports.cpp.
+// over the page asks how it ended. page.js reaches it through app/entries/page.cpp.
 // Nothing the show or its set-up throws gets past it: whatever goes wrong,
 // the page has a line to say.
 #pragma once
@@ -19,7 +19,7 @@
 namespace curveshow {
 
 // How the show that was playing ended; page.js has the names from
-// exports.cpp.
+// app/entries/page.cpp.
 enum class PageEnd {
   kByItself,  // the closing clear
   kHeld,      // on its last scene's picture (--until-scene)

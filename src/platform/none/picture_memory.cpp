@@ -9,4 +9,7 @@ void* AllocatePictureMemory(std::size_t bytes) { return std::malloc(bytes); }
 
 void FreePictureMemory(void* memory) { std::free(memory); }
 
+// No limit is known here: an allocation that fails says so.
+std::uint64_t PictureMemoryLimit() { return UINT64_MAX; }
+
 }  // namespace curveshow

@@ -4,6 +4,9 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -22,7 +25,7 @@ void LetLimitsFailWrites() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::FILE* StreamOf(int fd) {
   if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
+  std::FILE* file = fdopen(fd, (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR ? "wb+" : "wb");
   if (!file) {
     const int saved = errno;
     close(fd);
@@ -37,12 +40,128 @@ std::filesystem::path SystemPath(const std::string& path) { return path; }
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
-std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folders of /proc and /sys, whose names the kernel makes up: a file
+// there is written as itself, and their links (/proc/self/fd/N, to a pipe
+// or a deleted file) lead to no name a file could be put at.
+bool IsSystemFolder(const std::string& folder) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  constexpr long kProcMagic = 0x9fa0, kSysMagic = 0x62656572;
+  struct statfs system;
+  return statfs(folder.c_str(), &system) == 0 && (system.f_type == kProcMagic || system.f_type == kSysMagic);
+#else
+  // Node's file system says nothing true of file systems; the names tell.
+  const std::string whole = folder + "/";
+  return whole.rfind("/proc/", 0) == 0 || whole.rfind("/sys/", 0) == 0 || whole == "/dev/fd/";
+#endif
+}
+
+// Whether the folder lists the program's own descriptors.
+bool IsOwnDescriptorFolder(const std::string& folder) {
+  if (folder == "/dev/fd" || folder == "/proc/self/fd" || folder == "/proc/thread-self/fd") return true;
+#if defined(__EMSCRIPTEN__)
+  return false;
+#else
+  struct stat own, given;
+  return stat("/proc/self/fd", &own) == 0 && stat(folder.c_str(), &given) == 0 && own.st_dev == given.st_dev &&
+         own.st_ino == given.st_ino;
+#endif
+}
+
+int DescriptorNumber(const std::string& leaf) {
+  if (leaf.empty() || leaf.size() > 9 || leaf.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int fd = std::stoi(leaf);
+#if defined(__EMSCRIPTEN__)
+  // Under Node the folder lists Node's descriptors, which are the
+  // program's only for the standard three; any other is opened by its name.
+  if (fd > 2) return -1;
+#endif
+  return fd;
+}
+
+}  // namespace
+
+OutputPlace PlaceOfOutput(const std::string& given) {
+  OutputPlace place;
+  std::string name = given;
+  for (int hops = 0;; ++hops) {
+    const std::string folder = FolderOf(name);
+    place.path = name;
+    if (IsSystemFolder(folder)) {
+      place.kind = OutputPlace::Kind::kWrittenInto;
+      if (IsOwnDescriptorFolder(folder)) {
+        place.descriptor = DescriptorNumber(LeafOf(name));
+        if (place.descriptor >= 0) place.kind = OutputPlace::Kind::kDescriptor;
+      }
+      return place;
+    }
+    struct stat at;
+    if (lstat(name.c_str(), &at) != 0) {
+      if (errno != ENOENT) place.refusal = std::strerror(errno);
+      return place;  // nothing there yet: made at the end
+    }
+    if (S_ISDIR(at.st_mode)) {
+      place.refusal = "it is a directory";
+      return place;
+    }
+    if (!S_ISLNK(at.st_mode)) {
+      if (!S_ISREG(at.st_mode)) place.kind = OutputPlace::Kind::kWrittenInto;
+      return place;
+    }
+    if (hops == 40) {
+      place.refusal = std::strerror(ELOOP);
+      return place;
+    }
+    // Any user may plant a link in a sticky folder anyone writes to (/tmp):
+    // one that is neither the user's nor the folder owner's leads where
+    // another user chose.
+    struct stat shared;
+    if (stat(folder.c_str(), &shared) == 0 && (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0 &&
+        at.st_uid != geteuid() && at.st_uid != shared.st_uid) {
+      place.refusal = (name == given ? std::string("it") : "'" + name + "'") +
+                      " is another user's symbolic link in a folder anyone may write to, and is not followed";
+      return place;
+    }
+    std::string next(static_cast<std::size_t>(at.st_size > 0 ? at.st_size : 4096) + 1, '\0');
+    const ssize_t length = readlink(name.c_str(), next.data(), next.size());
+    if (length < 0) {
+      place.refusal = std::strerror(errno);
+      return place;
+    }
+    next.resize(static_cast<std::size_t>(length));
+    name = next.front() == '/' ? next : folder + "/" + next;
+  }
+}
+
+std::FILE* OpenToWriteInto(const std::string& path) {
+  return StreamOf(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+}
+
+std::FILE* OpenDescriptor(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return nullptr;
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return StreamOf(fcntl(fd, F_DUPFD_CLOEXEC, 3));
+}
 
 // "x" (C11): the file must not exist yet.
 std::FILE* CreateNewFile(const std::string& path) {
   LetLimitsFailWrites();
-  return std::fopen(path.c_str(), "wbx");
+  return std::fopen(path.c_str(), "wb+x");
 }
 
 std::FILE* CreateUnnamedFile(const std::string& folder) {
@@ -68,6 +187,26 @@ bool NameFile(std::FILE* stream, const std::string& path) {
 #endif
   const std::string proc = "/proc/self/fd/" + std::to_string(fd);
   return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+void TakeOwnerAndMode(std::FILE* stream, const std::string& path) {
+  struct stat old;
+  if (lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  const int fd = fileno(stream);
+  // The owner first: a change of owner clears the set-user-ID bits.
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  fchmod(fd, old.st_mode & 07777);
+}
+
+int NameCount(const std::string& path) {
+  struct stat old;
+  if (lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+  return static_cast<int>(old.st_nlink);
+}
+
+std::FILE* OpenToRewrite(const std::string& path) {
+  LetLimitsFailWrites();
+  return StreamOf(open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
 }
 
 bool PutInPlace(const std::string& file, const std::string& path, const std::string& aside, std::string* kept,
@@ -101,7 +240,7 @@ bool PutInPlace(const std::string& file, const std::string& path, const std::str
   bool linked = false;
   if (lstat(path.c_str(), &old) == 0) {
     if (S_ISDIR(old.st_mode)) return fail(EISDIR);
-    linked = link(path.c_str(), aside.c_str()) == 0;
+    linked = linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0;
     if (!linked && std::rename(path.c_str(), aside.c_str()) != 0) return fail(errno);
     *kept = aside;
   } else if (errno != ENOENT) {
@@ -119,9 +258,8 @@ bool PutInPlace(const std::string& file, const std::string& path, const std::str
 }
 
 std::string ReplaceRefusal(const std::string& path, std::size_t spare) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = FolderOf(path);
+  const std::string name = LeafOf(path);
   errno = 0;
   const long name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
   if (name_max > 0 && name.size() + spare > static_cast<std::size_t>(name_max)) {
@@ -229,11 +367,13 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
   return IdOf(status);
 }
 
-std::optional<FileId> IdentifyStandardOutput() {
+std::optional<FileId> IdentifyDescriptor(int fd) {
   struct stat status;
-  if (fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
+  if (fstat(fd, &status) != 0) return std::nullopt;
   return IdOf(status);
 }
+
+bool IsNullDeviceName(const std::string& path) { return path == "/dev/null"; }
 
 std::string WholePath(const std::string& path) {
   namespace fs = std::filesystem;

@@ -1,7 +1,12 @@
 #include "render/picture_memory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#if defined(__linux__)
+#include <sys/sysinfo.h>
+#endif
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace curveshow {
@@ -23,5 +28,22 @@ void* AllocatePictureMemory(std::size_t bytes) {
 }
 
 void FreePictureMemory(void* memory) { std::free(memory); }
+
+std::uint64_t PictureMemoryLimit() {
+  std::uint64_t limit = UINT64_MAX;
+#if defined(__linux__)
+  struct sysinfo machine;
+  if (sysinfo(&machine) == 0) {
+    limit = (static_cast<std::uint64_t>(machine.totalram) + machine.totalswap) * machine.mem_unit;
+  }
+#endif
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit set;
+    if (getrlimit(resource, &set) == 0 && set.rlim_cur != RLIM_INFINITY) {
+      limit = std::min<std::uint64_t>(limit, set.rlim_cur);
+    }
+  }
+  return limit;
+}
 
 }  // namespace curveshow

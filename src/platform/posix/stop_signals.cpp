@@ -26,4 +26,6 @@ const StopRequest& CatchStopSignals() {
   return g_stop;
 }
 
+void PollStopSignals() {}
+
 }  // namespace curveshow

@@ -23,6 +23,11 @@ Module['quit'] = (status, thrown) => {
 process.on('uncaughtException', Failed);
 process.on('unhandledRejection', Failed);
 
+// The flag Node's main thread sets when a stop signal comes
+// (curveshow-node.mjs), which the program looks at as it runs.
+const { workerData } = require('worker_threads');
+if (workerData && workerData.stop) Module['stopSignalArrived'] = () => Atomics.load(workerData.stop, 0);
+
 // The module's bytes, read here: with fetch in Node, the runtime would ask
 // for a file name as for an address.
 Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'curveshow-node.wasm'));
@@ -34,6 +39,18 @@ Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname
 Module['onRuntimeInitialized'] = () => {
   const tty = require('tty');
   for (const fd of [0, 1, 2]) FS.streams[fd].tty = tty.isatty(fd);
+  // The runtime takes every file it opens for one it can seek in, and
+  // writes at a position, which a pipe, a FIFO or a device refuses ("Invalid
+  // seek"): those are written as streams.
+  const open = FS.open;
+  FS.open = (...args) => {
+    const stream = open(...args);
+    if (stream.nfd !== undefined && !stream.stream_ops) {
+      const status = require('fs').fstatSync(stream.nfd);
+      stream.seekable = status.isFile() || status.isBlockDevice();
+    }
+    return stream;
+  };
 };
 
 // The program writes its own messages; the runtime's would be about itself.

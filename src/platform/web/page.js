@@ -1,9 +1,17 @@
-// The page around the show: its settings from the address, the prompt, full
-// screen, the canvas at the screen's device pixels, and the browser's loop,
-// which calls the show a frame at a time. The show itself, its pace and what
-// ends it are the module's, as on the desktop; the window backend in
-// src/platform/web/ talks to this page through Module.page.
+// The page around the show: its settings from the address (or the last ones
+// played, for an installed app's fixed start address), the prompt, the
+// settings panel, full screen, the canvas at the screen's device pixels,
+// saving a picture, the service worker, and the browser's loop, which calls
+// the show a frame at a time. The show itself, its pace, what ends it and
+// what every setting means are the module's, as on the desktop; the window
+// backend in src/platform/web/ talks to this page through Module.page.
 'use strict';
+
+// The version the page's files were named with (index.html's ?v=): its
+// module must be the same one's.
+const kPageVersion = document.currentScript ? new URL(document.currentScript.src).searchParams.get('v') || '' : '';
+// The settings last played from the panel, as a query without its '?'.
+const kSavedSettings = 'curveshow.settings';
 
 // What went wrong, in place of the show, in one line (with the settings the
 // page takes, when a setting was wrong).
@@ -35,6 +43,20 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     Say(`the show failed: ${Why(error)}`);
   }
 
+  // --- Offline and installed ---------------------------------------------------
+  // The service worker keeps this version's files for when there is no
+  // network. A new version's worker takes over as it comes; should it do so
+  // while this page still loads, the page's files may be of two versions,
+  // and the page loads again, whole from the new set.
+  const workers = 'serviceWorker' in navigator && location.protocol !== 'file:' ? navigator.serviceWorker : null;
+  let workerChanged = false;
+  if (workers) workers.addEventListener('controllerchange', () => { workerChanged = true; });
+  const LoadAgain = () => {
+    if (!workerChanged) return false;
+    location.reload();
+    return true;
+  };
+
   // The module, or null once the page has said why there is none: a browser
   // loads it only from a web server, never from a file.
   const kServeIt = 'serve the page\'s folder with scripts/serve-web (or any static file server) and open the ' +
@@ -46,8 +68,10 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     }
     try {
       if (typeof CurveShow !== 'function') throw new Error('curveshow.js did not load');
-      return await CurveShow({ page });
+      const versioned = (file, prefix) => `${prefix}${file}${kPageVersion ? `?v=${encodeURIComponent(kPageVersion)}` : ''}`;
+      return await CurveShow({ page, locateFile: versioned });
     } catch (error) {
+      if (LoadAgain()) return null;
       Say(`the page's show did not load (${Why(error)}): ${kServeIt}, with curveshow.js and curveshow.wasm ` +
         'beside index.html');
       return null;
@@ -164,26 +188,156 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
   kEvent = names.event;
   const kEnd = names.end;
   const kStart = names.start;
+  body.dataset.version = names.version;
+  if (kPageVersion && names.version !== kPageVersion) {
+    if (!LoadAgain()) Say(`the page is version ${kPageVersion} and its show ${names.version}: load the page again`);
+    return;
+  }
+  if (workers) workers.register('sw.js').catch(() => {});  // without one, the page plays all the same
+
+  // --- The settings panel -------------------------------------------------------
+  // A control for every setting the page takes, from the module's rows (the
+  // help's). Every change is checked by the module as the address is, with
+  // its messages; the link holds only what differs from the defaults, in the
+  // rows' order. Play keeps the settings for a start address without any.
+  const panel = document.getElementById('panel');
+  const verdict = document.getElementById('verdict');
+  const linkBox = document.getElementById('link');
+  const copyButton = document.getElementById('copy-link');
+  const playButton = document.getElementById('play-link');
+  const controls = JSON.parse(Text(module._curveshow_page_rows())).map((row) => {
+    const id = `setting-${row.name}`;
+    const line = document.createElement('div');
+    line.className = 'row';
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    label.textContent = row.name;
+    const input = document.createElement('input');
+    input.id = id;
+    input.type = row.value ? 'text' : 'checkbox';
+    if (row.value) {
+      input.placeholder = row.value;
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+    }
+    const help = document.createElement('small');
+    help.id = `${id}-help`;
+    help.textContent = row.help;
+    input.setAttribute('aria-describedby', help.id);
+    input.addEventListener('input', CheckPanel);
+    line.append(label, input, help);
+    document.getElementById('rows').append(line);
+    return { name: row.name, takesValue: Boolean(row.value), input };
+  });
+  // The panel's settings as the address would hand them over.
+  const PanelPairs = () => controls.flatMap(({ name, takesValue, input }) => {
+    if (takesValue) return input.value === '' ? [] : [[name, input.value]];
+    return input.checked ? [[name, '']] : [];
+  });
+  let panelLink = null;  // the panel's query ("?speed=2", "" for the defaults), or null while one is wrong
+  function CheckPanel() {
+    const texts = PanelPairs().flat();
+    const answer = JSON.parse(WithTexts(texts,
+      (pointers, lengths) => Text(module._curveshow_page_link(texts.length / 2, pointers, lengths))));
+    const problem = answer.problem || '';
+    panelLink = problem ? null : answer.link;
+    verdict.textContent = problem;
+    linkBox.value = problem ? '' : new URL(panelLink || location.pathname, location.href).href;
+    for (const { name, input } of controls) {
+      const named = problem.startsWith(`${name} `) || problem.includes(`'${name}'`);
+      input.setAttribute('aria-invalid', String(named));
+    }
+    copyButton.disabled = playButton.disabled = Boolean(problem);
+  }
+  function OpenPanel(pairs) {
+    for (const { name, takesValue, input } of controls) {
+      const given = pairs.filter(([key]) => key === name);
+      if (takesValue) input.value = given.length ? given[given.length - 1][1] : '';
+      else input.checked = given.length > 0;
+    }
+    CheckPanel();
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    panel.showModal();
+  }
+  copyButton.addEventListener('click', () => {
+    navigator.clipboard.writeText(linkBox.value).then(() => {
+      verdict.textContent = 'The link is on the clipboard.';
+    }, () => {
+      linkBox.select();
+      verdict.textContent = 'The browser keeps the clipboard to itself: copy the link from its box.';
+    });
+  });
+  // Plays here and now where the page plays (playHere), or else loads the link.
+  let playHere = null;
+  document.getElementById('close-panel').addEventListener('click', () => panel.close());
+  // Play, or Enter in any of the boxes.
+  document.getElementById('panel-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (panelLink === null) return;
+    Storage((storage) => (panelLink ? storage.setItem(kSavedSettings, panelLink.slice(1)) : storage.removeItem(kSavedSettings)));
+    panel.close();
+    if (!playHere) return location.assign(linkBox.value);
+    history.replaceState(null, '', linkBox.value);
+    playHere(Pairs(panelLink));
+  });
+  for (const button of document.querySelectorAll('.opens-panel')) {
+    button.addEventListener('click', () => OpenPanel(settings));
+  }
 
   // --- Settings ---------------------------------------------------------------
   // Each as the address has it once its escapes are undone, handed over
-  // whole (a NUL too): what it means is the module's to say.
-  const texts = [];
-  for (const [name, value] of new URLSearchParams(location.search)) texts.push(name, value);
-  const show = WithTexts(texts, (pointers, lengths) => module._curveshow_page_new(texts.length / 2, pointers, lengths));
-  const problem = Text(module._curveshow_page_problem(show));
-  if (problem) {
-    Say(problem, { help: Text(module._curveshow_page_help()) });
-    return;
+  // whole (a NUL too): what it means is the module's to say. An address with
+  // none (an installed app's start address) plays the last settings played
+  // from the panel, if they still hold.
+  let settings = [...new URLSearchParams(location.search)];
+  let show = 0;
+  let wallpaper = false;
+  let autoplay = false;
+  let fixed = { width: 0, height: 0 };
+  const Pairs = (query) => [...new URLSearchParams(query)];
+  const Flat = (pairs) => pairs.flat();
+  function NewShow(pairs) {
+    const texts = Flat(pairs);
+    return WithTexts(texts, (pointers, lengths) => module._curveshow_page_new(texts.length / 2, pointers, lengths));
   }
-  // A wallpaper plays at once and takes no input, and never full screen.
-  const wallpaper = module._curveshow_page_wallpaper(show) !== 0;
-  const autoplay = wallpaper || module._curveshow_page_autoplay(show) !== 0;
-  const fixed = { width: module._curveshow_page_width(show), height: module._curveshow_page_height(show) };
-  if (fixed.width) {
-    stage.classList.remove('fill');
-    canvas.style.width = `${fixed.width}px`;
-    canvas.style.height = `${fixed.height}px`;
+  // Takes settings for the shows to come; if they are wrong, what is wrong
+  // (and the shows keep theirs).
+  function Adopt(pairs) {
+    const next = NewShow(pairs);
+    const problem = Text(module._curveshow_page_problem(next));
+    if (problem) {
+      module._curveshow_page_delete(next);
+      return problem;
+    }
+    if (show) module._curveshow_page_delete(show);
+    show = next;
+    settings = pairs;
+    // A wallpaper plays at once and takes no input, and never full screen.
+    wallpaper = module._curveshow_page_wallpaper(show) !== 0;
+    autoplay = wallpaper || module._curveshow_page_autoplay(show) !== 0;
+    fixed = { width: module._curveshow_page_width(show), height: module._curveshow_page_height(show) };
+    stage.classList.toggle('fill', !fixed.width);
+    canvas.style.width = fixed.width ? `${fixed.width}px` : '';
+    canvas.style.height = fixed.width ? `${fixed.height}px` : '';
+    return '';
+  }
+  // The last settings played from the panel, kept in this browser's storage
+  // for this site (where the browser refuses storage, none).
+  function Storage(write) {
+    try {
+      return write(localStorage);
+    } catch (error) {
+      return null;
+    }
+  }
+  const saved = settings.length ? null : Storage((storage) => storage.getItem(kSavedSettings));
+  if (saved && Adopt(Pairs(saved))) Storage((storage) => storage.removeItem(kSavedSettings));  // no longer hold
+  if (!show) {
+    const problem = Adopt(settings);
+    if (problem) {
+      Say(problem, { help: Text(module._curveshow_page_help()) });
+      return;
+    }
   }
 
   // Texts into the module's memory for one call: an array of pointers and
@@ -210,11 +364,17 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
   }
 
   // --- The canvas at device pixels --------------------------------------------
-  // The browser's own count of device pixels where it gives one (exact at
-  // fractional scales); else the CSS size times devicePixelRatio.
+  // The drawing area follows the sizes the window really has: a resize is
+  // looked at on the next animation frame, when the window's size and scale
+  // are read as they stand (the observer's own sizes may come from a layout
+  // between two scales). The browser's count of device pixels is taken where
+  // it agrees (exact at fractional scales); else the CSS size times the
+  // scale, which is capped: beyond the cap the browser scales the picture up.
+  let heldPicture = false;
   let playing = false;
   let still = false;  // a still picture in place of the show
   let starting = false;  // full screen is coming, and the show after it
+  let failedAtSize = false;  // the show failed: a new size tries again
   function SetCanvasSize(width, height) {
     width = Math.max(1, width);
     height = Math.max(1, height);
@@ -223,37 +383,84 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     canvas.height = height;
     image = null;
     // A new size is a new show, as the hack starts again in a resized
-    // window (and a new still picture).
-    if (playing || still) {
+    // window (and a new still picture, and a show that could not play at
+    // the last size tried again).
+    if (playing || still || heldPicture || failedAtSize) {
       module._curveshow_page_stop(show);
       Start();
     }
   }
-  const observer = new ResizeObserver(([entry]) => {
-    const css = entry.contentBoxSize[0];
-    const width = css.inlineSize * devicePixelRatio;
-    const height = css.blockSize * devicePixelRatio;
-    // The browser's count is the pixels the canvas really covers; one that
-    // disagrees with the ratio by more than rounding (a browser emulating
-    // another scale) is not taken.
-    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
-      SetCanvasSize(box.inlineSize, box.blockSize);
+  let deviceBox = null;  // the observer's last count of the canvas's device pixels
+  let sizeDue = false;
+  function SizeLater() {
+    if (sizeDue) return;
+    sizeDue = true;
+    requestAnimationFrame(() => {
+      sizeDue = false;
+      FollowSize();
+    });
+  }
+  function FollowSize() {
+    if (!show) return;
+    const css = fixed.width ? fixed : { width: innerWidth, height: innerHeight };
+    const scale = Math.min(devicePixelRatio, names.deviceScaleMost);
+    const width = css.width * scale;
+    const height = css.height * scale;
+    if (scale === devicePixelRatio && deviceBox && Math.abs(deviceBox.width - width) <= 1 &&
+        Math.abs(deviceBox.height - height) <= 1) {
+      SetCanvasSize(deviceBox.width, deviceBox.height);
     } else {
       SetCanvasSize(Math.round(width), Math.round(height));
     }
+  }
+  const observer = new ResizeObserver(([entry]) => {
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    deviceBox = box ? { width: box.inlineSize, height: box.blockSize } : null;
+    SizeLater();
   });
   try {
     observer.observe(canvas, { box: 'device-pixel-content-box' });
   } catch (error) {
     observer.observe(canvas);
   }
+  addEventListener('resize', SizeLater);
+
+  // --- Saving the picture ---------------------------------------------------------
+  // While the show holds a scene's last picture: the canvas as it stands, at
+  // its device pixels, named after the scene and the size.
+  document.getElementById('save-png').addEventListener('click', () => {
+    const name = `curveshow-scene${module._curveshow_page_scene(show)}-${canvas.width}x${canvas.height}.png`;
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }, 'image/png');
+  });
+
+  // The figures after the last scene at the canvas's size, as the command
+  // line's --svg draws them: the module runs the show out of sight.
+  document.getElementById('save-drawing').addEventListener('click', () => {
+    let svg;
+    try {
+      svg = Text(module._curveshow_page_drawing(show, canvas.width, canvas.height));
+    } catch (error) {
+      return Broken(error);
+    }
+    if (!svg) return Say(Text(module._curveshow_page_problem(show)));
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    link.download = `curveshow-scene${module._curveshow_page_scene(show)}-${canvas.width}x${canvas.height}.svg`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  });
 
   // --- Prompt, start, end -------------------------------------------------------
   const frameMs = [];  // main-thread time of each frame's work, for the benchmark
   window.curveshowFrameMs = frameMs;
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
-  let heldPicture = false;
 
   function ShowPrompt() {
     playing = false;
@@ -271,6 +478,12 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
   function Start() {
     events.length = 0;  // what the last show left unheard is not this one's
     prompt.hidden = true;
+    heldPicture = false;
+    if (failedAtSize) {
+      failedAtSize = false;
+      document.getElementById('problem').hidden = true;
+      stage.hidden = false;
+    }
     let started;
     try {
       started = module._curveshow_page_start(show, reducedMotion.matches ? 1 : 0);
@@ -289,6 +502,7 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     playing = false;
     running = 0;
     Say(Text(module._curveshow_page_problem(show)));
+    failedAtSize = true;
   }
 
   // The browser's loop: once a display frame, the show's frame when it is
@@ -343,34 +557,25 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     return event.key.length === 1 || ['Enter', 'Escape', 'Backspace', 'Tab'].includes(event.key);
   }
 
-  // The figures after the last scene at the canvas's size, as the command
-  // line's --svg draws them: the module runs the show out of sight.
-  document.getElementById('save-drawing').addEventListener('click', (event) => {
-    event.stopPropagation();
-    let svg;
-    try {
-      svg = Text(module._curveshow_page_drawing(show, canvas.width, canvas.height));
-    } catch (error) {
-      return Broken(error);
-    }
-    if (!svg) return Say(Text(module._curveshow_page_problem(show)));
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    link.download = `curveshow-${canvas.width}x${canvas.height}.svg`;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  });
-
+  // The page's own controls (its buttons, the panel) take their own clicks
+  // and keys; Tab moves among them while no show plays.
+  const OnControl = (event) => event.target instanceof Element && event.target.closest('button, input, dialog');
   addEventListener('click', (event) => {
-    if (wallpaper || body.dataset.state === 'error' || starting) return;
+    if (wallpaper || body.dataset.state === 'error' || starting || OnControl(event)) return;
     event.preventDefault();
     if (playing) Post(kEvent.click);
     else if (heldPicture) { Clear(); ShowPrompt(); }
     else Begin();
   });
   addEventListener('keydown', (event) => {
-    if (wallpaper || body.dataset.state === 'error' || starting || !IsCharacterKey(event)) return;
+    if (wallpaper || body.dataset.state === 'error' || starting || panel.open || OnControl(event)) return;
+    if (!playing && event.key === 'Tab') return;
+    if (!IsCharacterKey(event)) return;
     event.preventDefault();
+    if (body.dataset.state === 'prompt' && event.key.toLowerCase() === 's' && !event.ctrlKey) {
+      OpenPanel(settings);
+      return;
+    }
     if (playing) Post(kEvent.key);
     else if (heldPicture) { Clear(); ShowPrompt(); }
     else Begin();
@@ -392,6 +597,13 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     Post(document.hidden ? kEvent.hidden : kEvent.shown);
     if (!document.hidden) TakeWakeLock();
   });
+
+  playHere = (pairs) => {
+    const problem = Adopt(pairs);
+    if (problem) return Say(problem, { help: Text(module._curveshow_page_help()) });
+    FollowSize();
+    Begin();
+  };
 
   await Measured();
   // Where less motion is asked for, a show waits for a click; a wallpaper

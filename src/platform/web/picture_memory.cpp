@@ -8,6 +8,7 @@
 #include "render/picture_memory.h"
 
 #include <emscripten/emmalloc.h>
+#include <emscripten/heap.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +67,9 @@ void FreePictureMemory(void* memory) {
     }
   }
 }
+
+// As much as the module's memory may grow to.
+std::uint64_t PictureMemoryLimit() { return emscripten_get_heap_max(); }
 
 std::uint64_t PageMemoryLeft() {
   std::uint64_t left = emmalloc_free_dynamic_memory() + std::uint64_t{emmalloc_unclaimed_heap_memory()};

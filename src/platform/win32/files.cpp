@@ -21,18 +21,77 @@ std::filesystem::path SystemPath(const std::string& path) { return Widen(path); 
 
 std::string PathText(const std::filesystem::path& path) { return Narrow(path.native()); }
 
-std::FILE* OpenForWriting(const std::string& path) { return _wfopen(Widen(path).c_str(), L"wb"); }
+namespace {
+
+// A descriptor of the C runtime's as a stream, binary: a log's '\n' must
+// not become "\r\n".
+std::FILE* StreamOf(int fd, const char* mode) {
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, mode);
+  if (!file) _close(fd);
+  return file;
+}
+
+// A name's last part without its extension, as Windows looks for device
+// names: "NUL", "nul.txt" and "C:\\x\\NUL" all name the null device.
+std::wstring DeviceStem(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\/:");
+  std::wstring leaf = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  leaf = leaf.substr(0, leaf.find(L'.'));
+  while (!leaf.empty() && leaf.back() == L' ') leaf.pop_back();
+  return leaf;
+}
+
+}  // namespace
+
+// Windows has no sticky folders and no /proc: a device or a pipe is written
+// into, a folder refused, and a link followed to the file it leads to.
+OutputPlace PlaceOfOutput(const std::string& given) {
+  namespace fs = std::filesystem;
+  OutputPlace place;
+  place.path = given;
+  if (IsNullDeviceName(given)) {
+    place.kind = OutputPlace::Kind::kWrittenInto;
+    return place;
+  }
+  std::error_code ec;
+  const fs::file_status status = fs::status(SystemPath(given), ec);  // of what a link leads to
+  if (ec == std::errc::too_many_symbolic_link_levels) {
+    place.refusal = ec.message();
+    return place;
+  }
+  if (fs::is_directory(status)) {
+    place.refusal = "it is a directory";
+    return place;
+  }
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    place.kind = OutputPlace::Kind::kWrittenInto;
+    return place;
+  }
+  fs::path target = SystemPath(given);
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  place.path = PathText(target);
+  return place;
+}
+
+std::FILE* OpenToWriteInto(const std::string& path) { return _wfopen(Widen(path).c_str(), L"wb"); }
+
+// Only standard output is the program's own, and it is written as "-".
+std::FILE* OpenDescriptor(int) {
+  errno = EBADF;
+  return nullptr;
+}
 
 // The C runtime that mingw-w64 links (msvcrt.dll) refuses fopen's "x" as an
 // invalid mode, so the file is created exclusively one level down.
 std::FILE* CreateNewFile(const std::string& path) {
-  // Binary: a log's '\n' must not become "\r\n".
-  const int fd =
-      _wopen(Widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return nullptr;
-  std::FILE* file = _fdopen(fd, "wb");
-  if (!file) _close(fd);
-  return file;
+  return StreamOf(
+      _wopen(Widen(path).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE),
+      "wb+");
 }
 
 // Windows has no file without a name: outputs are written under a temporary
@@ -45,6 +104,23 @@ std::FILE* CreateUnnamedFile(const std::string&) {
 bool NameFile(std::FILE*, const std::string&) {
   errno = ENOSYS;
   return false;
+}
+
+// ReplaceFileW gives the new file the old one's attributes and security.
+void TakeOwnerAndMode(std::FILE*, const std::string&) {}
+
+int NameCount(const std::string& path) {
+  const HANDLE file = CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  return known ? static_cast<int>(info.nNumberOfLinks) : 0;
+}
+
+std::FILE* OpenToRewrite(const std::string& path) {
+  return StreamOf(_wopen(Widen(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT), "wb");
 }
 
 // ReplaceFileW keeps the old file under the backup name, with the new one's
@@ -115,7 +191,14 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
   return id;
 }
 
-std::optional<FileId> IdentifyStandardOutput() { return IdOf(GetStdHandle(STD_OUTPUT_HANDLE)); }
+std::optional<FileId> IdentifyDescriptor(int fd) {
+  return IdOf(fd == 1 ? GetStdHandle(STD_OUTPUT_HANDLE) : reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+bool IsNullDeviceName(const std::string& path) {
+  const std::wstring stem = DeviceStem(Widen(path));
+  return CompareStringOrdinal(stem.c_str(), static_cast<int>(stem.size()), L"NUL", 3, TRUE) == CSTR_EQUAL;
+}
 
 namespace {
 
@@ -143,7 +226,14 @@ std::wstring Filled(Call call) {
 // turns short 8.3 names into long ones, but only of a path that exists: it
 // is given the longest part of it that does.
 std::string WholePath(const std::string& path) {
-  const std::wstring wide = Widen(path);
+  // "\\?\" and "\\.\" hand a path to the system as it stands; the file
+  // is the one the path names without them.
+  std::wstring wide = Widen(path);
+  if (wide.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    wide = L"\\" + wide.substr(7);
+  } else if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) {
+    wide = wide.substr(4);
+  }
   const std::wstring full =
       Filled([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(wide.c_str(), size, buffer, nullptr); });
   if (full.empty()) return path;

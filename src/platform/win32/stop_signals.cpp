@@ -37,4 +37,6 @@ const StopRequest& CatchStopSignals() {
   return g_stop;
 }
 
+void PollStopSignals() {}
+
 }  // namespace curveshow

@@ -3,11 +3,15 @@
 // page's events, how a show ended) are defined here and in the page's
 // backend, and handed to the page at start by name (curveshow_page_names).
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "app/cli/options.h"
 #include "app/web/page_show.h"
 #include "platform/web_page.h"
 
@@ -42,11 +46,55 @@ std::string Numbers(const char* kind, const Rows& rows) {
   return text + "}";
 }
 
-// {"event": {"click": 0, ...}, "end": {"byItself": 0, ...}, "start": {...}}.
+// A text as a JSON string, quotes and all.
+std::string Json(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// {"event": {"click": 0, ...}, "end": {"byItself": 0, ...}, "start": {...},
+// "version": "1.2.3", "deviceScaleMost": 4}.
 std::string NamesText() {
   std::vector<std::pair<const char*, int>> events;
   for (const auto& event : curveshow::PageEvents()) events.emplace_back(event.name, static_cast<int>(events.size()));
-  return "{" + Numbers("event", events) + ", " + Numbers("end", kPageEnds) + ", " + Numbers("start", kPageStarts) + "}";
+  const std::string version = curveshow::kVersionLine + std::string_view("curveshow ").size();
+  return "{" + Numbers("event", events) + ", " + Numbers("end", kPageEnds) + ", " + Numbers("start", kPageStarts) +
+         ", \"version\": " + Json(version) +
+         ", \"deviceScaleMost\": " + std::to_string(curveshow::kPageDeviceScaleMost) + "}";
+}
+
+// [{"name": "speed", "value": "X", "help": "..."}, ...]: the settings
+// panel's rows, the help's.
+std::string RowsText() {
+  std::string text = "[";
+  for (const auto& row : curveshow::PageSettingRows()) {
+    if (text.size() > 1) text += ", ";
+    text += "{\"name\": " + Json(row.name) + ", \"value\": " + Json(row.value) + ", \"help\": " + Json(row.help) + "}";
+  }
+  return text + "]";
+}
+
+// The page's settings as count pairs of a name and a value, texts[2i] and
+// texts[2i + 1] with their lengths in bytes.
+std::vector<PageSetting> Settings(int count, const char* const* texts, const int* lengths) {
+  std::vector<PageSetting> settings;
+  for (int i = 0; i < count; ++i) {
+    settings.push_back({{texts[2 * i], static_cast<std::size_t>(lengths[2 * i])},
+                        {texts[2 * i + 1], static_cast<std::size_t>(lengths[2 * i + 1])}});
+  }
+  return settings;
 }
 
 }  // namespace
@@ -65,12 +113,27 @@ CURVESHOW_EXPORT const char* curveshow_page_names() {
 // name), texts[2i] and texts[2i + 1] with their lengths in bytes, NULs and
 // all; never null.
 CURVESHOW_EXPORT PageShow* curveshow_page_new(int count, const char* const* texts, const int* lengths) {
-  std::vector<PageSetting> settings;
-  for (int i = 0; i < count; ++i) {
-    settings.push_back({{texts[2 * i], static_cast<std::size_t>(lengths[2 * i])},
-                        {texts[2 * i + 1], static_cast<std::size_t>(lengths[2 * i + 1])}});
+  return new PageShow(Settings(count, texts, lengths));
+}
+CURVESHOW_EXPORT void curveshow_page_delete(PageShow* show) { delete show; }
+
+// The settings panel's rows, as JSON (RowsText).
+CURVESHOW_EXPORT const char* curveshow_page_rows() {
+  static const std::string rows = RowsText();
+  return rows.c_str();
+}
+
+// The link for settings given as curveshow_page_new takes them, as JSON:
+// {"link": "?speed=2"} or {"problem": "..."}. Valid until the next call.
+CURVESHOW_EXPORT const char* curveshow_page_link(int count, const char* const* texts, const int* lengths) {
+  static std::string answer;
+  const auto link = curveshow::PageLink(Settings(count, texts, lengths));
+  if (const auto* error = std::get_if<curveshow::UsageError>(&link)) {
+    answer = "{\"problem\": " + Json(error->message) + "}";
+  } else {
+    answer = "{\"link\": " + Json(std::get<std::string>(link)) + "}";
   }
-  return new PageShow(settings);
+  return answer.c_str();
 }
 
 // What is wrong with the settings, or how the show faulted; empty if nothing.
@@ -80,6 +143,9 @@ CURVESHOW_EXPORT const char* curveshow_page_help() {
   static const std::string help = curveshow::PageSettingsHelp();
   return help.c_str();
 }
+
+// The scene whose last picture a held show shows.
+CURVESHOW_EXPORT int curveshow_page_scene(PageShow* show) { return show->settings().options.until_scene; }
 
 CURVESHOW_EXPORT int curveshow_page_autoplay(PageShow* show) { return show->settings().autoplay ? 1 : 0; }
 // A wallpaper: at once, with no prompt and no full screen, taking no input.

@@ -1,4 +1,4 @@
-// The Windows entry point. curveshow.exe is a GUI program, so Windows gives
+// How the program starts on Windows. curveshow.exe is a GUI program, so Windows gives
 // it no console of its own and the full-screen show starts without a black
 // box behind it. What it has to say still reaches the user: on the console
 // it was started from, if any, or else in a message box when it ends.
@@ -9,6 +9,8 @@
 // the program, started with real handles: the console's, or pipes that this
 // copy reads for the message box. Windows' screensaver runs are the
 // exception (see RunsAsScreensaver).
+#include "platform/windows_start.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -22,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/entry.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/text.h"
@@ -184,7 +185,7 @@ void ShowMessageBox(std::string text, DWORD status) {
                       reinterpret_cast<LPARAM>(&shown)) <= 0) {
     // Without the box, the system's own, however tall.
     MessageBoxW(nullptr, shown.text.c_str(), L"curveshow",
-                MB_OK | (status == kExitOk ? MB_ICONINFORMATION : MB_ICONERROR) | MB_SETFOREGROUND);
+                MB_OK | (status == 0 ? MB_ICONINFORMATION : MB_ICONERROR) | MB_SETFOREGROUND);
   }
   if (shown.font) DeleteObject(shown.font);
 }
@@ -284,28 +285,26 @@ bool RunSecondCopy(DWORD* status) {
 }
 
 }  // namespace
-}  // namespace curveshow
 
-// wmain: the arguments as typed, in wide characters. main's would come in
-// the system's code page, in which a name outside it (日本.png on a Western
-// system) has already become question marks. The program takes them as
-// UTF-8.
-int wmain(int argc, wchar_t** wargv) {
+// The arguments are taken as UTF-8.
+int StartOnWindows(int argc, wchar_t** wargv, const WindowsProgram& program) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(curveshow::Narrow(wargv[i]));
+  for (int i = 0; i < argc; ++i) arguments.push_back(Narrow(wargv[i]));
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   char** argv = pointers.data();
-  if ((!curveshow::HasDestination(STD_OUTPUT_HANDLE) || !curveshow::HasDestination(STD_ERROR_HANDLE)) &&
-      !curveshow::RunsAsScreensaver(argc, argv)) {
-    DWORD status = curveshow::kExitFailure;
-    if (curveshow::RunSecondCopy(&status)) return static_cast<int>(status);
+  if ((!HasDestination(STD_OUTPUT_HANDLE) || !HasDestination(STD_ERROR_HANDLE)) &&
+      !program.runs_as_screensaver(argc, argv)) {
+    DWORD status = 0;  // the other copy's, once it has run
+    if (RunSecondCopy(&status)) return static_cast<int>(status);
     // No second copy could be had: play here, with nowhere to write to.
   }
   // The draw-call log on standard output must be the same bytes as on
   // Linux: no '\n' may become "\r\n" on the way out. (A screensaver may
   // have no standard output at all.)
-  if (curveshow::HasDestination(STD_OUTPUT_HANDLE)) _setmode(_fileno(stdout), _O_BINARY);
-  return curveshow::Main(argc, argv);
+  if (HasDestination(STD_OUTPUT_HANDLE)) _setmode(_fileno(stdout), _O_BINARY);
+  return program.main(argc, argv);
 }
+
+}  // namespace curveshow
