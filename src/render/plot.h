@@ -20,6 +20,7 @@ namespace curveshow {
 struct PaperSize {
   std::int64_t width_um = 0, height_um = 0;
   bool turns = false;  // a named size: landscape or portrait as the drawing is
+  bool operator==(const PaperSize&) const = default;
 };
 
 struct PlotSettings {
@@ -28,6 +29,7 @@ struct PlotSettings {
   std::int64_t pen_width_um = 300;
   std::int64_t tolerance_um = 50;  // 0 keeps every vertex
   int pens = 6;
+  bool operator==(const PlotSettings&) const = default;
 };
 
 // Page coordinates are kept in hundredths of the page's unit: millimetres
