@@ -11,10 +11,7 @@
 #include "app/app.h"
 #include "app/cli/exit_status.h"
 #include "app/outputs/headless_output.h"
-#include "app/outputs/log_output.h"
-#include "app/outputs/picture_output.h"
 #include "app/outputs/progress_bar.h"
-#include "app/outputs/recorder.h"
 #include "platform/files.h"
 #include "platform/stop_signals.h"
 #include "render/canvas.h"
@@ -25,20 +22,6 @@
 
 namespace curveshow {
 namespace {
-
-// The outputs a run can make, each made when its option names a path. In
-// this order they are opened, put in front of the show (the first nearest the
-// canvas, the last seeing the calls first), completed (the video first: the
-// longest wait) and committed.
-struct OutputRow {
-  std::string Options::*path;
-  std::unique_ptr<HeadlessOutput> (*make)(const OutputContext& context);
-};
-
-template <typename Output>
-std::unique_ptr<HeadlessOutput> Make(const OutputContext& context) {
-  return std::make_unique<Output>(context);
-}
 
 // Where the stop signals cannot cut the run short (platform/stop_signals.h),
 // it looks for them every so many steps.
@@ -52,13 +35,6 @@ class StopPoll final : public SurfaceFilter {
 
  private:
   std::uint32_t steps_ = 0;
-};
-
-const OutputRow kOutputs[] = {
-    {&Options::record_path, Make<Recording>},
-    {&Options::contact_sheet_path, Make<ContactSheetOutput>},
-    {&Options::png_path, Make<PngOutput>},
-    {&Options::log_path, Make<LogOutput>},
 };
 
 class HeadlessRun {
@@ -119,8 +95,12 @@ class HeadlessRun {
       }
     }
     const OutputContext context{options_, size_, stop_, progress_ ? &*progress_ : nullptr};
-    for (const OutputRow& row : kOutputs) {
-      if (!(options_.*row.path).empty()) outputs_.push_back(row.make(context));
+    // In the table's order they are opened, put in front of the show (the
+    // first nearest the canvas, the last seeing the calls first), completed
+    // (the video first: the longest wait) and committed.
+    for (const OutputSpec& output : OutputTable()) {
+      const std::string& path = options_.*output.path;
+      if (!path.empty()) outputs_.push_back(MakeOutput(output.kind, context, path));
     }
     // A show that faults before its first step (a size its numbers cannot
     // hold) draws no picture: only what is written as it goes is made, and

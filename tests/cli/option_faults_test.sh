@@ -39,6 +39,7 @@ usage)
     "a hard link|2|--png 'old.png' and --log 'hard.png' $same|exec \"\$@\"|$h --png old.png --log hard.png"
     "a symbolic link|2|--png 'soft.png' and --contact-sheet 'hard.png' $same|exec \"\$@\"|$h --png soft.png --contact-sheet hard.png"
     "video and picture|2|--png 'v.mp4' and --record 'v.mp4' $same|exec \"\$@\"|$h --png v.mp4 --record v.mp4"
+    "picture and drawing|2|--png 'p.svg' and --svg 'p.svg' $same|exec \"\$@\"|$h --png p.svg --svg p.svg"
     "/dev/stdout and -, to a file|2|--png '/dev/stdout' and --log '-' $same|exec \"\$@\" >out|$h --png /dev/stdout --log -"
     "/dev/stdout and -, to a pipe|2|--png '/dev/stdout' and --log '-' $same|piped \"\$@\"|$h --png /dev/stdout --log -"
     "/proc/self/fd/1 and -|2|--png '/proc/self/fd/1' and --log '-' $same|exec \"\$@\" >out|$h --png /proc/self/fd/1 --log -"

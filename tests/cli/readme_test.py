@@ -21,7 +21,7 @@ readme, program = sys.argv[1], os.path.abspath(sys.argv[2])
 text = open(readme, encoding="utf-8").read()
 
 # (command as the README writes it, status, what it makes: a file or
-# "stdout", and its kind: png, gif, mp4, log, text, window; picture kinds
+# "stdout", and its kind: png, gif, mp4, log, svg, text, window; picture kinds
 # must not be all black)
 HEADLESS = [
     ("curveshow --version", 0, "stdout", "text"),
@@ -33,6 +33,12 @@ HEADLESS = [
     ("curveshow --headless --size 160x120 --from-scene 5 --until-scene 7 --frame-rate 10 --record cut.gif",
      0, "cut.gif", "gif"),
     ("curveshow --headless --size 640x480 --contact-sheet scenes.png", 0, "scenes.png", "png"),
+    ("curveshow --headless --until-scene 13 --paper A4 --svg s13.svg", 0, "s13.svg", "svg"),
+    ("curveshow --headless --until-scene 1 --paper A3 --margin 15 --svg rosette.svg", 0, "rosette.svg", "svg"),
+    ("curveshow --headless --size 1080x1080 --until-scene 17 --paper A5 --pen-width 0.5 --svg figures.svg",
+     0, "figures.svg", "svg"),
+    ("curveshow --headless --until-scene 19 --paper letter --pens 4 --svg ramp.svg", 0, "ramp.svg", "svg"),
+    ("curveshow --headless --from-scene 18 --until-scene 18 --paper 300x200mm --svg cyan.svg", 0, "cyan.svg", "svg"),
 ]
 WINDOWED = ["curveshow", "curveshow --window", "curveshow --window 800x600", "curveshow --speed 4",
             "curveshow --all-screens", "curveshow --loop", "curveshow --fps", "curveshow --root",
@@ -56,6 +62,9 @@ def kind_ok(path, kind):
         probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height",
                                 "-of", "csv=p=0", path], capture_output=True, text=True)
         return probe.stdout.strip() == "h264,1280,720"
+    if kind == "svg":  # a page in millimetres with strokes on it
+        text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+        return re.search(r'<svg [^>]*width="[\d.]+mm"', text) is not None and "<path d=\"M" in text
     if kind == "log":
         with open(path, "rb") as log:
             first = log.readline()

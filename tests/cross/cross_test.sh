@@ -4,7 +4,9 @@
 # the show's arithmetic (trig_digest), and the whole show's draw-call log at
 # every pinned size against the hashes the native build is pinned to
 # (tests/cli/cli_test.sh holds them), with its PNG the native build's pixel for
-# pixel. And a 32-bit x86 build with x87 arithmetic must not compile.
+# pixel, and at the first size its plot (--svg: pens, clipping and order) the
+# native build's to the byte. And a 32-bit x86 build with x87 arithmetic must
+# not compile.
 # Usage: cross_test.sh NATIVE_PROGRAM TARGET...
 #   TARGET is aarch64, armhf or i686, built into build-TARGET/ beside tests/.
 set -u
@@ -43,6 +45,8 @@ for entry in "${golden[@]}"; do
   read -r size _ _ <<<"$entry"
   "$native" --headless --size "$size" --png "$work/native-$size.png" || fail "native PNG at $size"
 done
+read -r plot_size _ _ <<<"${golden[0]}"
+"$native" --headless --size "$plot_size" --svg "$work/native-$plot_size.svg" || fail "native SVG at $plot_size"
 
 digest() {  # digest TARGET : the bit digest of the show's arithmetic
   local target=$1 out
@@ -54,8 +58,10 @@ digest() {  # digest TARGET : the bit digest of the show's arithmetic
 whole_show() {  # whole_show TARGET SIZE LINES SHA256 : the whole show's log and PNG
   local target=$1 size=$2 lines=$3 sum=$4
   local out=$work/$target-$size
+  local plot=()
+  [ "$size" = "$plot_size" ] && plot=(--svg "$out.svg")
   "${emulator[$target]}" "$root/build-$target/curveshow" --headless --size "$size" --log "$out.log" \
-    --png "$out.png" 2>"$out.err"
+    --png "$out.png" "${plot[@]}" 2>"$out.err"
   local status=$?
   local got_lines got_sum differ
   got_lines=$(wc -l <"$out.log")
@@ -67,6 +73,9 @@ whole_show() {  # whole_show TARGET SIZE LINES SHA256 : the whole show's log and
   differ=$(compare -metric AE "$out.png" "$work/native-$size.png" null: 2>&1)
   if [ "$differ" = 0 ]; then echo pass; else echo "FAIL: $target $size PNG: $differ pixels differ from the native build's"; fi
   rm -f "$out.png"
+  if [ ${#plot[@]} -gt 0 ]; then
+    if cmp -s "$out.svg" "$work/native-$size.svg"; then echo pass; else echo "FAIL: $target $size SVG differs from the native build's"; fi
+  fi
 }
 
 jobs=$(nproc)

@@ -90,6 +90,50 @@ TEST(Options, RecordingsAndContactSheetsParse) {
       Parse({"--headless", "--from-scene", "7", "--until-scene", "7", "--contact-sheet", "s.png"})));
 }
 
+TEST(Options, PlotSettingsParse) {
+  struct Case {
+    std::vector<std::string_view> args;
+    PlotSettings want;
+  };
+  const auto want = [](std::optional<PaperSize> paper, std::int64_t margin = 10000, std::int64_t pen = 300,
+                       std::int64_t tolerance = 50, int pens = 6) {
+    PlotSettings settings;
+    settings.paper = paper;
+    settings.margin_um = margin;
+    settings.pen_width_um = pen;
+    settings.tolerance_um = tolerance;
+    settings.pens = pens;
+    return settings;
+  };
+  const Case cases[] = {
+      {{}, want(std::nullopt)},
+      {{"--paper", "A4"}, want(PaperSize{210000, 297000, true})},
+      {{"--paper", "letter", "--margin", "12.5mm"}, want(PaperSize{215900, 279400, true}, 12500)},
+      {{"--paper", "a3"}, want(PaperSize{297000, 420000, true})},
+      // a size given is kept as given, not turned
+      {{"--paper", "300x200.5mm", "--margin=0"}, want(PaperSize{300000, 200500, false}, 0)},
+      {{"--pen-width", "0.5mm", "--tolerance", "0", "--pens", "12"}, want(std::nullopt, 10000, 500, 0, 12)},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> args = {"--headless", "--svg", "a.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
+    const PlotSettings& got = std::get<Options>(parsed).plot;
+    const std::string name = c.args.empty() ? "defaults" : std::string(c.args[0]) + " " + std::string(c.args[1]);
+    ASSERT_EQ(got.paper.has_value(), c.want.paper.has_value()) << name;
+    if (got.paper) {
+      EXPECT_EQ(got.paper->width_um, c.want.paper->width_um) << name;
+      EXPECT_EQ(got.paper->height_um, c.want.paper->height_um) << name;
+      EXPECT_EQ(got.paper->turns, c.want.paper->turns) << name;
+    }
+    EXPECT_EQ(got.margin_um, c.want.margin_um) << name;
+    EXPECT_EQ(got.pen_width_um, c.want.pen_width_um) << name;
+    EXPECT_EQ(got.tolerance_um, c.want.tolerance_um) << name;
+    EXPECT_EQ(got.pens, c.want.pens) << name;
+  }
+}
+
 TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
   struct Case {
     std::vector<std::string_view> args;
@@ -132,7 +176,28 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhatIsWrong) {
       {{"--from-scene", "5"}, "--from-scene goes with --headless"},
       {{"--contact-sheet", "s.png"}, "--contact-sheet goes with --headless"},
       // a run that would write nothing, and two outputs on one stream
-      {{"--headless"}, "--headless needs an output: --png, --log, --record or --contact-sheet"},
+      {{"--headless"}, "--headless needs an output: --png, --log, --svg, --record or --contact-sheet"},
+      {{"--headless"}, "--headless needs an output: --log or --svg", kBuildWeb},
+      {{"--headless", "--svg", "-", "--png", "-"}, "--png - and --svg - cannot both write to standard output"},
+      {{"--svg", "a.svg"}, "--svg goes with --headless"},
+      // an output the build lacks: the same words and status on every build
+      {{"--headless", "--record", "a.webm"},
+       "--record is not available in this build: it has no way to run ffmpeg",
+       kBuildWindows},
+      {{"--headless", "--png", "a.png"}, "--png is not available in this build: it has no PNG encoder", kBuildWeb},
+      {{"--contact-sheet", "a.png"}, "--contact-sheet is not available in this build", kBuildWeb},
+      // the plot's settings
+      {{"--headless", "--log", "-", "--paper", "A4"}, "--paper goes with --svg"},
+      {{"--headless", "--log", "-", "--pens", "3"}, "--pens goes with --svg"},
+      {{"--headless", "--svg", "a.svg", "--margin", "5"}, "--margin goes with --paper"},
+      {{"--headless", "--svg", "a.svg", "--paper", "B4"}, "--paper wants A3, A4, A5, letter or WIDTHxHEIGHTmm"},
+      {{"--headless", "--svg", "a.svg", "--paper", "300x200"}, "--paper wants"},
+      {{"--headless", "--svg", "a.svg", "--paper", "9x200mm"}, "each side 10 to 10000 mm"},
+      {{"--headless", "--svg", "a.svg", "--paper", "A5", "--margin", "74"}, "--margin leaves no room"},
+      {{"--headless", "--svg", "a.svg", "--tolerance", "-0.1"}, "--tolerance wants millimetres from 0 to 10, not"},
+      {{"--headless", "--svg", "a.svg", "--tolerance", "nan"}, "--tolerance wants millimetres"},
+      {{"--headless", "--svg", "a.svg", "--pen-width", "0"}, "--pen-width wants millimetres from 0.01 to 10"},
+      {{"--headless", "--svg", "a.svg", "--pens", "0"}, "--pens wants a whole number of pens from 1 to 1000"},
       {{"--headless", "--size", "64x48", "--stats"}, "--headless needs an output"},
       {{"--headless", "--png", "-", "--log", "-"}, "cannot both write to standard output"},
       // window ids are 32 bits wide in X11 and as Windows passes handles

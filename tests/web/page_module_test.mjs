@@ -6,13 +6,14 @@
 // of it stay as they were, and every rectangle presented lies on it); and
 // a page resized many times at device scale 3 keeps its memory bounded.
 // Usage: node page_module_test.mjs SITE_DIR
+import { execFileSync } from 'node:child_process';
 import * as fs from 'node:fs';
 import { createRequire } from 'node:module';
 import * as path from 'node:path';
 
 import { check, Report } from './checks.mjs';
 
-const [site] = process.argv.slice(2);
+const [site, native] = process.argv.slice(2);
 
 // The page as the module sees it: a canvas of w x h device pixels.
 const page = {
@@ -160,6 +161,18 @@ for (const [width, height, scale, settings] of [
     `the largest show's pictures ${mib(largest)} MiB`);
   check(module.HEAPU8.length <= 2 * largest,
     `resizing: ${mib(module.HEAPU8.length)} MiB of memory, the largest show's ${mib(largest)} MiB`);
+}
+
+// --- The drawing the page saves ----------------------------------------------------
+// The same size and last scene through the native program's --svg: a trace
+// scene that leaves the drawing, and the dots of a figure.
+for (const [width, height, scene] of [[200, 150, 2], [150, 200, 5]]) {
+  const show = NewShow([['until-scene', String(scene)]]);
+  const drawing = Text(module._curveshow_page_drawing(show, width, height));
+  const want = execFileSync(native, ['--headless', '--size', `${width}x${height}`, '--until-scene', String(scene),
+    '--svg', '-']).toString();
+  check(drawing.length > 1000 && drawing === want,
+    `the page's drawing of scene ${scene} at ${width}x${height}: ${drawing.length} bytes, the native ${want.length}`);
 }
 
 Report();

@@ -1,7 +1,8 @@
 // The web page in Debian's Chromium, headless, driven by playwright-core,
 // the site served on 127.0.0.1 from build-web/site: its pixels against the
-// native program's pictures, what ends a show and what does not, a hidden
-// tab, a bad setting, and the wake lock.
+// native program's pictures, the drawing it saves against the native SVG,
+// what ends a show and what does not, a hidden tab, a bad setting, and the
+// wake lock.
 // Usage: node page_test.mjs NATIVE_PROGRAM SITE_DIR
 import { execFileSync } from 'node:child_process';
 import * as fs from 'node:fs';
@@ -86,6 +87,26 @@ for (const [scale, width, height, autoplay] of [[1, 640, 480, ''], [2, 640, 480,
 }
 
 const browser = await Browser(1);
+
+// --- The drawing it saves ---------------------------------------------------------
+// Beside "Save picture", "Save drawing (SVG)" saves the figures after the
+// last scene at the canvas's size: the native --svg's, byte for byte.
+{
+  const page = await Open(browser, '?size=160x120&speed=max&until-scene=13&autoplay');
+  check(await WaitState(page, ['held']), `save drawing: not held on scene 13: ${await State(page)}`);
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function () {
+      fetch(this.href).then((r) => r.text()).then((text) => { window.saved = { name: this.download, text }; });
+    };
+  });
+  await page.click('#save-drawing');
+  const saved = await page.waitForFunction(() => window.saved, null, { timeout: 60000 }).then((h) => h.jsonValue(),
+    () => null);
+  const want = execFileSync(native, ['--headless', '--size', '160x120', '--until-scene', '13', '--svg', '-']).toString();
+  check(saved && saved.name === 'curveshow-scene13-160x120.svg' && saved.text === want,
+    `save drawing: ${saved ? `${saved.name}, ${saved.text.length} bytes` : 'nothing saved'}; want ${want.length} bytes`);
+  await page.close();
+}
 
 // A wake lock that records what is asked of it.
 const kRecordWakeLock = `

@@ -75,6 +75,8 @@ version|||--version
 a fault, its log kept|||--headless --size 1x5 --log fault.log
 to standard output|||--headless --size 64x48 --until-scene 2 --log -
 into a folder|mkdir out||--headless --size 64x48 --until-scene 2 --log out/s2.log
+a drawing|||--headless --size 64x48 --until-scene 2 --svg s2.svg --stats
+a drawing on paper, to standard output|||--headless --size 64x48 --until-scene 5 --paper A5 --svg -
 replacing a file|echo old >s.log||--headless --size 64x48 --until-scene 1 --log s.log
 through a link, its file replaced and the link kept|echo old >real.log; ln -s real.log link.log||--headless --size 64x48 --until-scene 1 --log link.log
 through a chain of links leading nowhere yet|ln -s link2 link1; ln -s made.log link2||--headless --size 64x48 --until-scene 1 --log link1
@@ -82,7 +84,7 @@ a device|||--headless --size 64x48 --until-scene 1 --log /dev/null
 a missing folder|||--headless --size 64x48 --log none/x.log
 a folder|mkdir out||--headless --size 64x48 --log out
 a full device|||--headless --size 64x48 --until-scene 1 --log /dev/full
-the same file twice, through a link|echo old >a.log; ln -s a.log b.log||--headless --size 64x48 --log a.log --png b.log
+the same file twice, through a link|echo old >a.log; ln -s a.log b.log||--headless --size 64x48 --log a.log --svg b.log
 an unwritable folder|mkdir -m 555 ro|as_user "$@"|--headless --size 64x48 --log ro/x.log
 another user's file in a folder only owners replace in|chmod 1777 .; echo old >theirs.log|as_user "$@"|--headless --size 64x48 --log theirs.log
 to a terminal|echo old >keep.log|on_terminal "$@"|--headless --size 64x48 --until-scene 1 --log -

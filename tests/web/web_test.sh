@@ -61,7 +61,7 @@ while IFS='|' read -r name want pattern args; do
   else fail "$name: status $got, stderr '$(cat "$work/node.err")'; want $want, '$pattern'"; fi
 done <<'EOF'
 a window|1|this build plays its window in a web page|--speed 2
-no output|2|--headless needs an output: --log (see --help)$|--headless --size 64x48
+no output|2|--headless needs an output: --log or --svg (see --help)$|--headless --size 64x48
 a PNG|2|--png is not available in this build|--headless --png "$work/x.png"
 a contact sheet|2|--contact-sheet is not available in this build|--headless --contact-sheet "$work/x.png"
 a video|2|--record is not available in this build|--headless --record "$work/x.webm"
@@ -80,8 +80,9 @@ else fail "a module cut short: status $status, stderr: $(head -c 300 "$work/node
 
 # --- The page's module, its page a stand-in ---------------------------------------------
 # Drawing areas it cannot hold, the bytes around its picture, its memory
-# over many resizes (tests/web/page_module_test.mjs).
-node "$here/page_module_test.mjs" "$build_web/site" >"$work/module.out" 2>&1
+# over many resizes, the drawing it saves beside the native --svg
+# (tests/web/page_module_test.mjs).
+node "$here/page_module_test.mjs" "$build_web/site" "$native" >"$work/module.out" 2>&1
 status=$?
 grep -e '^FAIL' -e '^memory' "$work/module.out"
 if [ "$status" -eq 0 ]; then pass; else fail "the page's module in Node: $(tail -n 5 "$work/module.out")"; fi

@@ -59,8 +59,8 @@ run "--bogus" 2 --bogus
 says "--bogus" "^curveshow: unknown option '--bogus' \(see --help\)$"
 run "fault" 3 --headless --size 1x480 --log -
 says "fault" '^curveshow: run-time fault in scene 5, step 1: division by zero$'
-run "--record" 1 --headless --size 64x48 --record "$work/v.mp4"
-says "--record" 'not available in this build'
+run "--record" 2 --headless --size 64x48 --record "$work/v.mp4"
+says "--record" "^curveshow: --record is not available in this build: it has no way to run ffmpeg \(see --help\)$"
 check "no video left: $(ls "$work")" '[ -z "$(ls "$work" | grep v.mp4)" ]'
 
 # The whole log, streamed through standard output, against the hashes the
@@ -86,6 +86,10 @@ header=$(od -An -tx1 -j 24 -N 2 "$work/w.png" | tr -d ' ')
 check "PNG header (bit depth, colour type): $header" '[ "$header" = "0802" ]'
 differ=$(compare -metric AE "$work/w.png" "$work/l.png" null: 2>&1)
 check "PNG pixels differing from the Linux build's: $differ" '[ "$differ" = "0" ]'
+# A plot, the Linux build's to the byte: the same pens, clipping and order.
+run "--svg" 0 --headless --size 320x240 --until-scene 19 --from-scene 19 --paper A4 --svg "$work/w.svg"
+"$linux" --headless --size 320x240 --until-scene 19 --from-scene 19 --paper A4 --svg "$work/l.svg"
+check "an SVG like the Linux build's" 'cmp -s "$work/w.svg" "$work/l.svg"'
 
 # --- Names outside ASCII -----------------------------------------------------
 # Each name reaches the program and the file system whole, whatever the

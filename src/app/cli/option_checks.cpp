@@ -1,5 +1,6 @@
 #include "app/cli/option_checks.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,11 +11,12 @@
 namespace curveshow {
 namespace {
 
-// "--png, --log, --record or --contact-sheet", as the build has them.
+// "--png, --log, --record or --contact-sheet", as the build has them, in
+// the order --help lists them.
 std::string OutputOptions(Build build) {
   std::vector<std::string_view> names;
-  for (std::string_view name : {"--png", "--log", "--record", "--contact-sheet"}) {
-    if (Offers(build, name)) names.push_back(name);
+  for (const OutputSpec* output : OutputsAsListed()) {
+    if (output->builds & build) names.push_back(output->option);
   }
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -26,7 +28,7 @@ std::string OutputOptions(Build build) {
 
 }  // namespace
 
-std::optional<UsageError> CheckTogether(ParseState& state) {
+std::optional<UsageError> CheckTogether(ParseState& state, Build build) {
   Options& o = state.o;
   if (o.headless && o.window) return UsageError{"--headless and --window do not go together"};
   if ((o.root || o.window_id) && (o.headless || o.window)) {
@@ -49,9 +51,27 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
                       " goes with a window, not --headless"};
   }
   if (o.size && !o.headless) return UsageError{"--size goes with --headless (use --window WxH for a window)"};
-  if (!o.png_path.empty() && !o.headless) return UsageError{"--png goes with --headless"};
-  if (o.png_path == "-" && o.log_path == "-") {
-    return UsageError{"--png - and --log - cannot both write to standard output"};
+  const OutputSpec* to_standard_output = nullptr;
+  for (const OutputSpec* listed : OutputsAsListed()) {
+    const OutputSpec& output = *listed;
+    const std::string& path = o.*output.path;
+    if (path.empty() || output.kind == OutputKind::kRecording) continue;  // CheckRecording says more
+    if (output.headless_only && !o.headless) return UsageError{std::string(output.option) + " goes with --headless"};
+    if (path != "-") continue;
+    if (!output.to_standard_output) return UsageError{std::string(output.option) + " needs a file name"};
+    if (to_standard_output) {
+      return UsageError{std::string(to_standard_output->option) + " - and " + std::string(output.option) +
+                        " - cannot both write to standard output"};
+    }
+    to_standard_output = &output;
+  }
+  if (state.plot_option.size() && o.svg_path.empty()) {
+    return UsageError{std::string(state.plot_option) + " goes with --svg"};
+  }
+  if (state.margin_given && !o.plot.paper) return UsageError{"--margin goes with --paper"};
+  if (const auto& paper = o.plot.paper; paper && 2 * o.plot.margin_um >= std::min(paper->width_um, paper->height_um)) {
+    return UsageError{"--margin leaves no room on that paper: the margins take all of its " +
+                      std::to_string(std::min(paper->width_um, paper->height_um) / 1000) + " mm"};
   }
   // The window always plays from the start; only outputs can start later.
   if (o.from_scene > 1 && !o.headless) return UsageError{"--from-scene goes with --headless"};
@@ -59,8 +79,6 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     return UsageError{"--from-scene " + std::to_string(o.from_scene) + " comes after --until-scene " +
                       std::to_string(o.until_scene)};
   }
-  if (!o.contact_sheet_path.empty() && !o.headless) return UsageError{"--contact-sheet goes with --headless"};
-  if (o.contact_sheet_path == "-") return UsageError{"--contact-sheet needs a file name"};
   const auto& frame_rate = state.frame_rate;
   if (frame_rate && o.headless) {
     if (o.record_path.empty()) return UsageError{"--frame-rate goes with --record or a window"};
@@ -77,9 +95,9 @@ std::optional<UsageError> CheckTogether(ParseState& state) {
     if (auto e = CheckRecording(o)) return *e;
   }
   // A run that writes nothing would work for minutes and show nobody anything.
-  if (o.headless && o.png_path.empty() && o.log_path.empty() && o.record_path.empty() && o.contact_sheet_path.empty() &&
-      !o.help && !o.version) {
-    return UsageError{"--headless needs an output: " + OutputOptions(kThisBuild)};
+  const auto writes = [&o](const OutputSpec& output) { return !(o.*output.path).empty(); };
+  if (o.headless && std::none_of(OutputTable().begin(), OutputTable().end(), writes) && !o.help && !o.version) {
+    return UsageError{"--headless needs an output: " + OutputOptions(build)};
   }
   return std::nullopt;
 }

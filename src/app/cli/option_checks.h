@@ -11,7 +11,7 @@ namespace curveshow {
 
 // Settles what needed every argument (--frame-rate's meaning) and finds the
 // options that do not go together.
-std::optional<UsageError> CheckTogether(ParseState& state);
+std::optional<UsageError> CheckTogether(ParseState& state, Build build = kThisBuild);
 
 // The most frames a second a window may be held to, and the least.
 inline constexpr int kWindowFrameRateLeast = 10;

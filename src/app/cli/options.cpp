@@ -3,8 +3,12 @@
 // this table.
 #include "app/cli/options.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/build_config.h"
 #include "platform/window_system.h"
+#include "show/numeric.h"
 
 namespace curveshow {
 
@@ -81,12 +85,105 @@ Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
          Quoted(value);
 }
 
+// A length in millimetres ("0.3" or "0.3mm"), kept in micrometres.
+Problem SetMillimetres(std::int64_t* um, std::string_view spelled, std::string_view value, double least, double most) {
+  std::string_view number = value;
+  if (number.ends_with("mm")) number.remove_suffix(2);
+  double mm = 0;
+  if (ParseDecimal(number, &mm) && mm >= least && mm <= most) {
+    *um = static_cast<std::int64_t>(RoundHalfEven(mm * 1000));
+    return std::nullopt;
+  }
+  const auto text = [](double v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  return std::string(spelled) + " wants millimetres from " + text(least) + " to " + text(most) + ", not " +
+         Quoted(value);
+}
+
+// A length --svg's plot takes, from kLeast to kMost micrometres.
+template <std::int64_t PlotSettings::*kField, int kLeast, int kMost>
+Problem SetPlotLength(ParseState& s, std::string_view spelled, std::string_view value) {
+  if (kField == &PlotSettings::margin_um) {
+    s.margin_given = true;
+  } else {
+    s.plot_option = spelled;
+  }
+  return SetMillimetres(&(s.o.plot.*kField), spelled, value, kLeast / 1000.0, kMost / 1000.0);
+}
+
+// A named paper size, turned to the drawing, or WIDTHxHEIGHTmm as given.
+Problem SetPaper(ParseState& s, std::string_view spelled, std::string_view value) {
+  struct Named {
+    std::string_view name;
+    std::int64_t short_um, long_um;
+  };
+  constexpr Named kPapers[] = {
+      {"A3", 297000, 420000}, {"A4", 210000, 297000}, {"A5", 148000, 210000}, {"letter", 215900, 279400}};
+  for (const Named& paper : kPapers) {
+    if (value.size() == paper.name.size() &&
+        std::equal(value.begin(), value.end(), paper.name.begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(b); })) {
+      s.o.plot.paper = PaperSize{paper.short_um, paper.long_um, true};
+      return std::nullopt;
+    }
+  }
+  const std::string wanted = std::string(spelled) +
+                             " wants A3, A4, A5, letter or WIDTHxHEIGHTmm (each side 10 to 10000 mm), not " +
+                             Quoted(value);
+  const auto x = value.find('x');
+  if (!value.ends_with("mm") || x == std::string_view::npos) return wanted;
+  PaperSize paper;
+  if (SetMillimetres(&paper.width_um, spelled, value.substr(0, x), 10, 10000) ||
+      SetMillimetres(&paper.height_um, spelled, value.substr(x + 1), 10, 10000)) {
+    return wanted;
+  }
+  s.o.plot.paper = paper;
+  return std::nullopt;
+}
+
 constexpr std::string_view kWindowIdRange = "want a number from 1 to 0xffffffff, decimal or 0x hex";
+
+// The outputs, in the order a run opens them (the video first: it starts ffmpeg).
+constexpr OutputSpec kOutputs[] = {
+    {"--record", &Options::record_path, OutputKind::kRecording, Needs(kCanRecordVideo), "it has no way to run ffmpeg",
+     true, false},
+    {"--contact-sheet", &Options::contact_sheet_path, OutputKind::kContactSheet, Needs(kCanWritePictures),
+     "it has no PNG encoder", true, false},
+    {"--png", &Options::png_path, OutputKind::kPng, Needs(kCanWritePictures), "it has no PNG encoder", true, true},
+    {"--svg", &Options::svg_path, OutputKind::kSvg, kEveryBuild, "", true, true},
+    {"--log", &Options::log_path, OutputKind::kLog, kEveryBuild, "", false, true},
+};
+
+Problem SetOutput(ParseState& s, std::string_view spelled, std::string_view value) {
+  for (const OutputSpec& output : kOutputs) {
+    if (output.option == spelled) return SetPath(&(s.o.*output.path), spelled, value);
+  }
+  return "no output is called " + Quoted(spelled);
+}
+
+// An output's row: the builds that offer it come from the outputs' table.
+constexpr OptionSpec OutputOption(std::string_view name, std::string_view help) {
+  for (const OutputSpec& output : kOutputs) {
+    if (output.option == name) return {output.option, "", "FILE", Takes::kValue, output.builds, help, SetOutput};
+  }
+  throw "no such output";  // at compile time: the table names no such output
+}
+
+// The settings of --svg.
+template <typename Set>
+constexpr OptionSpec PlotOption(std::string_view name, std::string_view value, std::string_view help, Set set) {
+  return {name, "", value, Takes::kValue, kEveryBuild, help, set};
+}
 
 // The table. Each row says what a build must be able to do to offer it. A
 // build that lacks an option still parses it, so that a command line means
-// the same everywhere, and says at run time that it cannot do it; --help and
-// the manual list only what the build has. (Windows' screensaver arguments
+// the same everywhere: an output it lacks is refused once the command line
+// is read, anything else when the run comes to it; --help and the manual
+// list only what the build has. (Windows' screensaver arguments
 // are read before the table, and only by a build that is one.)
 constexpr OptionSpec kOptions[] = {
     {"--window", "-window", "[WxH]", Takes::kOptionalValue, Needs(kCanPlayInAWindow),
@@ -203,15 +300,37 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetSize(&s.o.size, spelled, value);
      }},
-    {"--png", "", "FILE", Takes::kValue, Needs(kCanWritePictures),
-     "write the last picture as a PNG; '-' is standard output (with --headless)",
-     [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetPath(&s.o.png_path, spelled, value);
-     }},
-    {"--log", "", "FILE", Takes::kValue, kEveryBuild, "write the draw-call log; '-' is standard output",
-     [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetPath(&s.o.log_path, spelled, value);
-     }},
+    OutputOption("--png", "write the last picture as a PNG; '-' is standard output (with --headless)"),
+    OutputOption("--log", "write the draw-call log; '-' is standard output"),
+    OutputOption("--svg",
+                 "write the figures on the screen after the last scene as an SVG for a pen plotter: a stroke per "
+                 "pen-down line, a layer per pen colour, black strokes in a last hidden layer (with --headless); '-' "
+                 "is standard output"),
+    PlotOption("--paper", "SIZE",
+               "for --svg: A3, A4, A5 or letter, landscape or portrait as the drawing is, or WIDTHxHEIGHTmm as given "
+               "(default: the drawing's size in pixels)",
+               [](ParseState& s, std::string_view spelled, std::string_view value) {
+                 s.plot_option = spelled;
+                 return SetPaper(s, spelled, value);
+               }),
+    PlotOption("--margin", "MM", "for --paper: the margin the drawing is fitted and centred within (default 10)",
+               SetPlotLength<&PlotSettings::margin_um, 0, 1000000>),
+    PlotOption("--pen-width", "MM", "for --svg: the stroke width, the pen's (default 0.3)",
+               SetPlotLength<&PlotSettings::pen_width_um, 10, 10000>),
+    PlotOption("--tolerance", "MM",
+               "for --svg: vertices closer than this to the stroke without them are left out (default 0.05; 0 keeps "
+               "every vertex)",
+               SetPlotLength<&PlotSettings::tolerance_um, 0, 10000>),
+    PlotOption("--pens", "N",
+               "for --svg: at most N pen colours (1 to 1000, default 6); colours that follow a position or a ramp "
+               "are brought down to that many",
+               [](ParseState& s, std::string_view spelled, std::string_view value) -> Problem {
+                 s.plot_option = spelled;
+                 if (ParseWhole(value, &s.o.plot.pens) && s.o.plot.pens >= 1 && s.o.plot.pens <= 1000) {
+                   return std::nullopt;
+                 }
+                 return std::string(spelled) + " wants a whole number of pens from 1 to 1000, not " + Quoted(value);
+               }),
     {"--until-scene", "", "N", Takes::kValue, kEveryBuild,
      "stop after scene N's loop (1 to 20); scenes 3 and 20 erase what came before them and end on a black picture",
      [](ParseState& s, std::string_view spelled, std::string_view value) {
@@ -223,17 +342,11 @@ constexpr OptionSpec kOptions[] = {
      [](ParseState& s, std::string_view spelled, std::string_view value) {
        return SetScene(&s.o.from_scene, spelled, value);
      }},
-    {"--record", "", "FILE", Takes::kValue, Needs(kCanRecordVideo),
-     "record the show as a video, paced as the window plays it (with --headless); FILE ends in .mp4, .webm or .gif; "
-     "needs ffmpeg (CURVESHOW_FFMPEG may name the program)",
-     [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetPath(&s.o.record_path, spelled, value);
-     }},
-    {"--contact-sheet", "", "FILE", Takes::kValue, Needs(kCanWritePictures),
-     "write one PNG of each scene's last picture, labelled, in a grid of five columns (with --headless)",
-     [](ParseState& s, std::string_view spelled, std::string_view value) {
-       return SetPath(&s.o.contact_sheet_path, spelled, value);
-     }},
+    OutputOption("--record",
+                 "record the show as a video, paced as the window plays it (with --headless); FILE ends in .mp4, "
+                 ".webm or .gif; needs ffmpeg (CURVESHOW_FFMPEG may name the program)"),
+    OutputOption("--contact-sheet",
+                 "write one PNG of each scene's last picture, labelled, in a grid of five columns (with --headless)"),
     {"/s, /p HWND, /c, /a", "", "", Takes::kWindowsSaver, Needs(kIsAWindowsScreensaver),
      "as a Windows screensaver: the show on every monitor, the preview, the settings dialog, the password", nullptr},
     {"--version", "", "", Takes::kNothing, kEveryBuild, "print the version and exit",
@@ -251,6 +364,18 @@ bool Offers(Build build, std::string_view name) {
     if (row.name == name && (row.builds & build)) return true;
   }
   return false;
+}
+
+std::span<const OutputSpec> OutputTable() { return kOutputs; }
+
+std::vector<const OutputSpec*> OutputsAsListed() {
+  std::vector<const OutputSpec*> listed;
+  for (const OptionSpec& row : kOptions) {
+    for (const OutputSpec& output : kOutputs) {
+      if (row.name == output.option) listed.push_back(&output);
+    }
+  }
+  return listed;
 }
 
 }  // namespace curveshow

@@ -15,6 +15,7 @@
 #include "app/cli/messages.h"
 #include "app/cli/option_values.h"
 #include "app/cli/screensaver_arguments.h"
+#include "render/plot.h"
 #include "show/scenes.h"
 #include "window/window_settings.h"
 
@@ -37,6 +38,8 @@ struct Options {
                                             // most; 0: the display's
   std::string contact_sheet_path;           // --contact-sheet: a PNG of every scene's
                                             // last picture
+  std::string svg_path;                     // --svg: the last figures as a plotter's strokes
+  PlotSettings plot;                        // --paper, --pens...: how --svg lays them out
   double speed = 1;                         // --speed; 0 means as fast as the machine goes
   bool stats = false;                       // --stats
   // As a screensaver hack: draw into an existing window and never end.
@@ -82,6 +85,26 @@ constexpr bool operator&(Builds builds, Build build) {
   return (build & builds.all) == builds.all && (build & builds.none) == 0;
 }
 
+// The files a headless run can write, one row each: the checks, the run,
+// the help's list of outputs and the refusal of what a build lacks all loop
+// over this table.
+enum class OutputKind { kRecording, kContactSheet, kPng, kSvg, kLog };
+
+struct OutputSpec {
+  std::string_view option;     // "--png"
+  std::string Options::*path;  // where the option keeps its file
+  OutputKind kind;
+  Builds builds;
+  std::string_view lacking;  // what a build without it lacks, for its refusal
+  bool headless_only;        // false: a window run writes it too
+  bool to_standard_output;   // whether '-' names standard output
+};
+
+// Every output, in the order a run opens them.
+std::span<const OutputSpec> OutputTable();
+// And in the order --help lists them, which messages naming two follow.
+std::vector<const OutputSpec*> OutputsAsListed();
+
 // Whether an option takes a value.
 enum class Takes {
   kNothing,
@@ -95,6 +118,8 @@ enum class Takes {
 struct ParseState {
   Options o;
   std::optional<std::string_view> frame_rate;
+  std::string_view plot_option;  // the last of --paper, --pens... given, which go with --svg
+  bool margin_given = false;     // --margin, which goes with --paper
 };
 
 // One row of the table. The parser, --help and the manual read nothing else.

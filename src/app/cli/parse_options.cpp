@@ -6,6 +6,16 @@
 namespace curveshow {
 namespace {
 
+// "--png is not available in this build", and for an output what the build
+// lacks for it.
+std::string NotInThisBuild(std::string_view option) {
+  std::string message = std::string(option) + " is not available in this build";
+  for (const OutputSpec& output : OutputTable()) {
+    if (output.option == option && !output.lacking.empty()) message += ": " + std::string(output.lacking);
+  }
+  return message;
+}
+
 // The row an argument names, if any: "--name" or a row's single-dash alias.
 const OptionSpec* FindOption(std::string_view spelled) {
   if (spelled.size() < 2 || spelled[0] != '-') return nullptr;
@@ -55,7 +65,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     if (!row) return NoSuchOption(args[i], build);
     // What another build has (X11's --root, ffmpeg's --record) is named
     // and refused alike, before anything starts.
-    if (!Offers(build, row->name)) return UsageError{std::string(row->name) + " is not available in this build"};
+    if (!Offers(build, row->name)) return UsageError{NotInThisBuild(row->name)};
 
     std::string_view value;
     switch (row->takes) {
@@ -83,7 +93,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     }
     if (auto problem = row->apply(state, spelled, value)) return UsageError{*problem};
   }
-  if (auto e = CheckTogether(state)) return *e;
+  if (auto e = CheckTogether(state, build)) return *e;
   return state.o;
 }
 

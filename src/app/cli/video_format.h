@@ -1,5 +1,4 @@
-// The video files a recording can make, chosen by the file's extension, and
-// the ffmpeg command line that makes each from raw frames.
+// The video files a recording can make, chosen by the file's extension.
 #pragma once
 
 #include <optional>
@@ -22,11 +21,5 @@ std::optional<VideoFormat> VideoFormatOf(std::string_view path);
 // frame (as 32-bit pixels) until the input ends; recordings that would need
 // more than this are refused.
 inline constexpr long long kGifFrameBytesLimit = 2LL << 30;
-
-// The full argument list, program first, for an ffmpeg that reads rgb24
-// frames of width x height at frame_rate a second from its standard input
-// and writes the video to `output` (a name it cannot guess the format from).
-std::vector<std::string> FfmpegArguments(const std::string& program, VideoFormat format, int width, int height,
-                                         int frame_rate, const std::string& output);
 
 }  // namespace curveshow

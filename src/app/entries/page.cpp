@@ -164,6 +164,13 @@ CURVESHOW_EXPORT int curveshow_page_height(PageShow* show) {
 CURVESHOW_EXPORT int curveshow_page_start(PageShow* show, int reduced_motion) {
   return static_cast<int>(show->Start(reduced_motion != 0));
 }
+// The figures after the settings' last scene at width x height as an SVG
+// for a pen plotter, as --svg writes them; empty if it cannot be made (then
+// curveshow_page_problem says why). Valid until the next call.
+CURVESHOW_EXPORT const char* curveshow_page_drawing(PageShow* show, int width, int height) {
+  return show->Drawing(width, height).c_str();
+}
+
 // How the show that was playing ended: a number from curveshow_page_names.
 CURVESHOW_EXPORT int curveshow_page_outcome(PageShow* show) { return static_cast<int>(show->Outcome()); }
 CURVESHOW_EXPORT void curveshow_page_stop(PageShow* show) { show->Stop(); }

@@ -8,19 +8,17 @@
 namespace curveshow {
 
 std::optional<UsageError> CheckOutputsApart(const Options& o) {
-  std::vector<std::pair<const char*, const std::string*>> outputs;
-  for (const auto& output :
-       {std::pair{"--png", &o.png_path}, std::pair{"--log", &o.log_path}, std::pair{"--record", &o.record_path},
-        std::pair{"--contact-sheet", &o.contact_sheet_path}}) {
-    if (!output.second->empty()) outputs.push_back(output);
+  std::vector<std::pair<std::string_view, const std::string*>> outputs;
+  for (const OutputSpec* spec : OutputsAsListed()) {
+    if (!(o.*spec->path).empty()) outputs.emplace_back(spec->option, &(o.*spec->path));
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       const auto& [a_option, a] = outputs[i];
       const auto& [b_option, b] = outputs[j];
       if (SameOutputFile(*a, *b)) {
-        return UsageError{std::string(a_option) + " " + Quoted(*a) + " and " + b_option + " " + Quoted(*b) +
-                          " would write the same file"};
+        return UsageError{std::string(a_option) + " " + Quoted(*a) + " and " + std::string(b_option) + " " +
+                          Quoted(*b) + " would write the same file"};
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/video_format.h"
 #include "platform/ffmpeg_process.h"
 #include "render/canvas.h"
 #include "show/stop_request.h"
@@ -28,11 +29,11 @@ class FfmpegEncoder final : public FrameSink {
   // request ends the wait for ffmpeg.
   FfmpegEncoder(int width, int height, const StopRequest& stop = StopRequest::Never());
 
-  // Starts ffmpeg with the frame pipe as its standard input and output as
-  // its descriptor 3.
-  bool Start(const std::vector<std::string>& arguments, std::FILE* output, std::string* error) {
-    return process_.Start(arguments, output, error);
-  }
+  // Starts `program` (an ffmpeg) with the frame pipe as its standard input
+  // and `file` as its descriptor 3, making a video of that format there at
+  // frame_rate frames a second; ffmpeg knows the file as `output`.
+  bool Start(const std::string& program, VideoFormat format, int frame_rate, const std::string& output, std::FILE* file,
+             std::string* error);
 
   // Converts the canvas's changes since the last frame and sends the frame.
   // The canvas's changed area is taken, so no one else may take it.
@@ -60,7 +61,7 @@ class FfmpegEncoder final : public FrameSink {
   const Timings& timings() const { return timings_; }
 
  private:
-  int width_;
+  int width_, height_;
   const StopRequest& stop_;
   std::vector<std::uint8_t> rgb_;  // the last frame sent, kept to convert only changes
   FfmpegProcess process_;

@@ -9,11 +9,13 @@
 //   Commit    puts the completed file in place;
 //   Discard   keeps none of it, committed or not: a committed file gives
 //             its target back to the file it replaced.
-// A new output is a class with these steps and a row in run_headless.cpp.
+// A new output is a class with these steps, a row in the outputs' table
+// (app/cli/options.cpp) and its line in make_output.cpp.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -62,5 +64,8 @@ class HeadlessOutput {
   // Where the output's time went, for --stats; most have nothing to say.
   virtual void PrintStats(std::FILE* /*out*/) const {}
 };
+
+// The output of that kind, writing to path.
+std::unique_ptr<HeadlessOutput> MakeOutput(OutputKind kind, const OutputContext& context, const std::string& path);
 
 }  // namespace curveshow

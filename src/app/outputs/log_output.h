@@ -17,7 +17,7 @@ class LogOutput final : public HeadlessOutput {
   // pipe nobody reads holds up Open ends the program with status_on_stop.
   LogOutput(std::string path, const StopRequest& stop, int status_on_stop = kExitInterrupted)
       : path_(std::move(path)), file_(stop, status_on_stop) {}
-  explicit LogOutput(const OutputContext& context) : LogOutput(context.options.log_path, context.stop) {}
+  LogOutput(const OutputContext& context, std::string path) : LogOutput(std::move(path), context.stop) {}
 
   bool Open(std::string* error) override;
   // The log in front of inner, or inner itself when there is no log.

@@ -34,7 +34,7 @@ class PictureOutput : public HeadlessOutput {
 // The canvas as the show left it (held after the last scene's loop).
 class PngOutput final : public PictureOutput {
  public:
-  explicit PngOutput(const OutputContext& context) : PictureOutput(context.options.png_path, context.stop) {}
+  PngOutput(const OutputContext& context, std::string path) : PictureOutput(std::move(path), context.stop) {}
   Surface& Watch(Surface& inner, Canvas* canvas) override;
 
  private:
@@ -44,8 +44,8 @@ class PngOutput final : public PictureOutput {
 
 class ContactSheetOutput final : public PictureOutput {
  public:
-  explicit ContactSheetOutput(const OutputContext& context)
-      : PictureOutput(context.options.contact_sheet_path, context.stop),
+  ContactSheetOutput(const OutputContext& context, std::string path)
+      : PictureOutput(std::move(path), context.stop),
         size_(context.size),
         first_scene_(context.options.from_scene),
         last_scene_(context.options.until_scene) {}

@@ -82,21 +82,25 @@ void Recorder::TakeFramesUpTo(std::int64_t count) {
   if (progress_) progress_->Update(scene_, frames_);
 }
 
-Recording::Recording(const OutputContext& context)
-    : options_(context.options), size_(context.size), stop_(context.stop), progress_(context.progress), file_(stop_) {}
+Recording::Recording(const OutputContext& context, std::string path)
+    : options_(context.options),
+      path_(std::move(path)),
+      size_(context.size),
+      stop_(context.stop),
+      progress_(context.progress),
+      file_(stop_) {}
 
 bool Recording::Open(std::string* error) {
   start_ = std::chrono::steady_clock::now();
-  if (!file_.Open(options_.record_path, error)) return false;
+  if (!file_.Open(path_, error)) return false;
   const char* program = std::getenv("CURVESHOW_FFMPEG");
-  const auto format = VideoFormatOf(options_.record_path);
+  const auto format = VideoFormatOf(path_);
   // ffmpeg writes through our own descriptor of the temporary file: it
   // opens /dev/fd/3 afresh (seekable, as MP4 needs), under a name that has
   // no extension, hence the explicit format.
-  const auto arguments = FfmpegArguments(program && *program ? program : "ffmpeg", *format, size_.width, size_.height,
-                                         options_.frame_rate, kFfmpegOutput);
   encoder_ = std::make_unique<FfmpegEncoder>(size_.width, size_.height, stop_);
-  return encoder_->Start(arguments, file_.stream(), error);
+  return encoder_->Start(program && *program ? program : "ffmpeg", *format, options_.frame_rate, kFfmpegOutput,
+                         file_.stream(), error);
 }
 
 Surface& Recording::Watch(Surface& inner, Canvas* canvas) {
@@ -107,7 +111,7 @@ Surface& Recording::Watch(Surface& inner, Canvas* canvas) {
 
 std::optional<std::string> Recording::failure() const {
   if (recorder_ && recorder_->failed()) {
-    return InUserTerms(encoder_->error(), options_.record_path);
+    return InUserTerms(encoder_->error(), path_);
   }
   return std::nullopt;
 }
@@ -119,7 +123,7 @@ bool Recording::Complete(std::string* error) {
   }
   if (progress_) progress_->Finishing("ffmpeg is completing the file");
   const bool completed = encoder_->Complete(error) && file_.Complete(error);
-  *error = InUserTerms(*error, options_.record_path);
+  *error = InUserTerms(*error, path_);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   return completed;
 }

@@ -61,7 +61,7 @@ class Recorder final : public SurfaceFilter {
 // Complete and Commit do nothing, and no file is left.
 class Recording final : public HeadlessOutput {
  public:
-  explicit Recording(const OutputContext& context);
+  Recording(const OutputContext& context, std::string path);
 
   bool WantsPictures() const override { return true; }
   // Each frame as ffmpeg takes it: three bytes a pixel.
@@ -82,6 +82,7 @@ class Recording final : public HeadlessOutput {
 
  private:
   const Options& options_;
+  const std::string path_;
   const Size size_;
   const StopRequest& stop_;
   ProgressBar* progress_;

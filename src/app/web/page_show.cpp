@@ -10,6 +10,9 @@
 #include "platform/web_page.h"
 #include "render/canvas.h"
 #include "render/headless_surface.h"
+#include "render/plot.h"
+#include "render/plot_svg.h"
+#include "render/plot_tracer.h"
 
 namespace curveshow {
 namespace {
@@ -147,6 +150,24 @@ PageEnd PageShow::Outcome() {
     case StepResult::kStopped: return PageEnd::kByUser;
     default: return PageEnd::kByItself;
   }
+}
+
+const std::string& PageShow::Drawing(int width, int height) {
+  drawing_.clear();
+  problem_.clear();
+  try {
+    const int last = settings_.options.until_scene;
+    HeadlessSurface surface(width, height, nullptr);
+    PlotTracer tracer(surface, 1, last);
+    const ShowOutcome outcome = PlayCurves(tracer, last);
+    // A show that faults is drawn as it stood, as the command line's is.
+    if (outcome.fault) problem_ = DescribeFault(*outcome.fault);
+    drawing_ = PlotSvg(MakePlot(tracer.marks(), width, height, PlotSettings{}));
+  } catch (const std::bad_alloc&) {
+    drawing_.clear();
+    problem_ = "not enough memory for the drawing at " + std::to_string(width) + "x" + std::to_string(height);
+  }
+  return drawing_;
 }
 
 }  // namespace curveshow

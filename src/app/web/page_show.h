@@ -52,6 +52,11 @@ class PageShow {
   void Stop();
   PageEnd Outcome();
 
+  // The figures on the screen after the settings' last scene at that size,
+  // as --headless --svg writes them at that --size: the show run out of
+  // sight. Empty if it cannot be made, and problem() says why.
+  const std::string& Drawing(int width, int height);
+
  private:
   // What a show at the page's present size needs, refused if the module
   // cannot hold it; then the window and its show.
@@ -61,6 +66,7 @@ class PageShow {
   PageSettings settings_;
   WindowPlan plan_;
   std::string problem_;
+  std::string drawing_;
   bool faulted_ = false;  // thrown out of a frame: problem_ says what
   std::unique_ptr<WindowBackend> backend_;
   std::unique_ptr<FrmMain> form_;

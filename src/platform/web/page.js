@@ -443,6 +443,23 @@ const Why = (error) => String((error && error.message) || error).split('\n')[0];
     }, 'image/png');
   });
 
+  // The figures after the last scene at the canvas's size, as the command
+  // line's --svg draws them: the module runs the show out of sight.
+  document.getElementById('save-drawing').addEventListener('click', () => {
+    let svg;
+    try {
+      svg = Text(module._curveshow_page_drawing(show, canvas.width, canvas.height));
+    } catch (error) {
+      return Broken(error);
+    }
+    if (!svg) return Say(Text(module._curveshow_page_problem(show)));
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    link.download = `curveshow-scene${module._curveshow_page_scene(show)}-${canvas.width}x${canvas.height}.svg`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  });
+
   // --- Prompt, start, end -------------------------------------------------------
   const frameMs = [];  // main-thread time of each frame's work, for the benchmark
   window.curveshowFrameMs = frameMs;
