@@ -1,5 +1,5 @@
 // Builds to parse command lines against, whatever this build is: what the
-// Linux, headless Linux and Windows builds' picks give them.
+// Linux, headless Linux, Windows and web builds' picks give them.
 #pragma once
 
 #include "app/cli/options.h"
@@ -10,5 +10,8 @@ inline constexpr Build kBuildLinux =
     Build(kCanPlayInAWindow | kCanDrawIntoXWindows | kCanRecordVideo | kCanWritePictures);
 inline constexpr Build kBuildLinuxHeadless = Build(kCanRecordVideo | kCanWritePictures);
 inline constexpr Build kBuildWindows = Build(kCanPlayInAWindow | kIsAWindowsScreensaver | kCanWritePictures);
+// WebAssembly: the show in a web page (its picture is its canvas), headless
+// logs in Node.
+inline constexpr Build kBuildWeb = Build(0);
 
 }  // namespace curveshow
