@@ -9,8 +9,8 @@ namespace curveshow {
 
 std::optional<UsageError> CheckOutputsApart(const Options& o) {
   std::vector<std::pair<std::string_view, const std::string*>> outputs;
-  for (const OutputSpec* spec : OutputsAsListed()) {
-    if (!(o.*spec->path).empty()) outputs.emplace_back(spec->option, &(o.*spec->path));
+  for (const OutputSpec* output : OutputsAsListed()) {
+    if (!(o.*output->path).empty()) outputs.emplace_back(output->option, &(o.*output->path));
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
