@@ -587,16 +587,19 @@ if [ -f "$setup" ]; then
   wine reg add "$desktop_key" /v ScreenSaveActive /t REG_SZ /d 0 /f >/dev/null
   # quietly COMMAND... : runs it, counting the top-level windows shown on
   # the screen meanwhile into $work/shown (a silent setup shows none)
+  # (windows already shown before it, such as wine's own, do not count)
   quietly() {
     local watcher
     : >"$work/seen"
+    xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | sort -u >"$work/before"
     while :; do xdotool search --onlyvisible --maxdepth 1 --name '' >>"$work/seen" 2>/dev/null; sleep 0.05; done &
     watcher=$!
     "$@"
     local status=$?
     kill "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
-    sort -u "$work/seen" >"$work/shown"
+    sort -u "$work/seen" | comm -23 - "$work/before" >"$work/shown"
+    for window in $(cat "$work/shown"); do echo "shown: $(xwininfo -id "$window" 2>/dev/null | grep -m1 'xwininfo:')"; done
     return $status
   }
   temp_before=$(cd "$WINEPREFIX/drive_c" && find users/*/Temp windows/temp 2>/dev/null | sort)
@@ -625,7 +628,13 @@ if [ -f "$setup" ]; then
   waited_out() { wine 'C:\Program Files\curveshow\uninstall.exe' /S; for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done; }
   quietly waited_out
   check "uninstall /S shows no window: $(wc -l <"$work/shown") shown" '[ ! -s "$work/shown" ]'
-  temp_now=$(cd "$WINEPREFIX/drive_c" && find users/*/Temp windows/temp 2>/dev/null | sort)
+  # The uninstaller's copy of itself is removed by a hidden command once it
+  # has exited, a second or two later.
+  for _ in $(seq 50); do
+    temp_now=$(cd "$WINEPREFIX/drive_c" && find users/*/Temp windows/temp 2>/dev/null | sort)
+    [ -z "$(comm -13 <(echo "$temp_before") <(echo "$temp_now"))" ] && break
+    sleep 0.2
+  done
   check "setup and uninstall leave nothing in the temporary folders: $(comm -13 <(echo "$temp_before") <(echo "$temp_now") | tr '\n' ' ')" \
     '[ -z "$(comm -13 <(echo "$temp_before") <(echo "$temp_now"))" ]'
   check "uninstall /S: the files are gone: $(ls "$programs" "$system32/curveshow.scr" 2>/dev/null | tr '\n' ' ')" \
