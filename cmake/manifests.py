@@ -8,8 +8,8 @@ HOME/releases/download/vPARTS/FILE, as the release workflow attaches the
 files to the tag vPARTS. The text is the same whenever the files are.
 
 Usage: manifests.py DIST VERSION PARTS HOME
-  VERSION: the version as the files are named (1.00.0003); PARTS: as the
-  tag is (1.0.0.3); HOME: the project's address (https://github.com/...).
+  VERSION: the version as the files are named (as 1.00.0001 is); PARTS: as the
+  tag is (as 1.0.0.1 is); HOME: the project's address (https://github.com/...).
 """
 import hashlib
 import json
