@@ -23,7 +23,7 @@ check "the zip: $(ls "$windows"/*.zip)" '[ "$(ls "$windows"/*.zip)" = "$windows/
 # The version records as Windows shows them in a file's properties: the
 # texts, and the four numbers.
 for file in curveshow.exe curveshow-setup.exe; do
-  record=$(/usr/bin/python3 "$(dirname "$0")/../windows/pe_record.py" "$windows/$file" | sed -n 1,2p | cut -d' ' -f2,3 | tr '\n' ' ')
+  record=$(/usr/bin/python3 "$(dirname "$0")/../wine/pe_record.py" "$windows/$file" | sed -n 1,2p | cut -d' ' -f2,3 | tr '\n' ' ')
   check "$file's version record: $record" '[ "$record" = "$text $parts $text $parts " ]'
 done
 
