@@ -1,6 +1,6 @@
-// Builds that cannot start ffmpeg (the Windows one: recording drives it
-// through POSIX process spawning and pipes) have every other part of
-// --record and fail at the one step they cannot take, before the show starts.
+// Builds that cannot start ffmpeg (Windows and the web: recording drives it
+// through POSIX process spawning and pipes). Their parser refuses --record,
+// so nothing starts one; a start says why it cannot.
 #include "platform/ffmpeg_process.h"
 
 #include "show/stop_request.h"
@@ -16,9 +16,7 @@ FfmpegProcess::FfmpegProcess() : state_(std::make_unique<State>()) {}
 FfmpegProcess::~FfmpegProcess() = default;
 
 bool FfmpegProcess::Start(const std::vector<std::string>&, std::FILE*, std::string* error) {
-  *error =
-      "--record is not available in this build (it has no way to run ffmpeg); "
-      "--png and --contact-sheet still make pictures";
+  *error = "this build has no way to run ffmpeg";
   return false;
 }
 
