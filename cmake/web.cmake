@@ -17,7 +17,7 @@ target_link_libraries(curveshow PRIVATE curveshow_app_web)
 set_target_properties(curveshow PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
 target_link_options(curveshow PRIVATE
   --no-entry
-  -sENVIRONMENT=web,node
+  -sENVIRONMENT=web
   -sMODULARIZE=1
   -sEXPORT_NAME=CurveShow
   -sALLOW_MEMORY_GROWTH=1
@@ -48,9 +48,20 @@ target_link_libraries(curveshow-node PRIVATE curveshow_app_web)
 # browser's or the service worker's, hands it another version's.
 set(CURVESHOW_PAGE_VERSION ${CURVESHOW_VERSION_TEXT})
 configure_file(${web_dir}/index.html ${PROJECT_BINARY_DIR}/site/index.html @ONLY)
-foreach(file IN ITEMS page.js manifest.webmanifest)
-  configure_file(${web_dir}/${file} ${PROJECT_BINARY_DIR}/site/${file} COPYONLY)
-endforeach()
+configure_file(${web_dir}/manifest.webmanifest ${PROJECT_BINARY_DIR}/site/manifest.webmanifest COPYONLY)
+
+# Every visitor downloads the page's script and the module's loader: they go
+# out minified by Debian's terser (compressed, local names shortened; names
+# other scripts use stay as they are). The service worker goes as written:
+# it is small, and its version line is read where it stands.
+find_program(TERSER terser REQUIRED)
+set(terse ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} --compress --mangle)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/site/page.js
+                   COMMAND ${terse} --output ${PROJECT_BINARY_DIR}/site/page.js ${web_dir}/page.js
+                   DEPENDS ${web_dir}/page.js VERBATIM)
+add_custom_target(page_script ALL DEPENDS ${PROJECT_BINARY_DIR}/site/page.js)
+add_custom_command(TARGET curveshow POST_BUILD
+                   COMMAND ${terse} --output $<TARGET_FILE:curveshow> $<TARGET_FILE:curveshow> VERBATIM)
 configure_file(${web_dir}/curveshow-node.mjs ${PROJECT_BINARY_DIR}/curveshow-node.mjs COPYONLY)
 
 # The icons the manifest names, drawn by a native build of the same source
@@ -79,8 +90,12 @@ list(JOIN site_files ", " CURVESHOW_SITE_FILES)
 configure_file(${web_dir}/sw.js ${PROJECT_BINARY_DIR}/site/sw.js @ONLY)
 
 # The command line and the page's settings run once: small beats fast there,
-# and the module's size is what every visitor downloads. The show, its
-# pixels and its window stay at full speed.
+# and the module's size is what every visitor downloads. So does the pen
+# plotter's drawing, made once when asked for from the marks the show left
+# (the tracer that keeps them runs with the show, at its speed), and the
+# page's entry. The show, its pixels and its window stay at full speed.
 foreach(room IN ITEMS curveshow_app_cli curveshow_app_outputs curveshow_app_saver curveshow_app curveshow_app_web)
   target_compile_options(${room} PRIVATE -Oz)
 endforeach()
+set_source_files_properties(src/render/plot.cpp src/render/plot_order.cpp src/render/plot_pens.cpp
+                            src/render/plot_svg.cpp src/app/entries/page.cpp PROPERTIES COMPILE_OPTIONS -Oz)
