@@ -1,7 +1,9 @@
 #include "app/cli/option_values.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
+
+#include "app/cli/decimal.h"
 
 namespace curveshow {
 
@@ -9,18 +11,9 @@ bool ParseDecimal(std::string_view text, double* out) {
 #if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-  return ec == std::errc() && ptr == end && !text.empty();
+  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(*out);
 #else
-  // Standard libraries without from_chars for doubles (emscripten's libc++
-  // 13) have strtod, whose locale there is always "C"; what from_chars
-  // refuses and strtod takes (space, '+', hex) is refused first.
-  if (text.empty() || text.front() == '+' || text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
-    return false;
-  }
-  const std::string copy(text);
-  char* end = nullptr;
-  *out = std::strtod(copy.c_str(), &end);
-  return end == copy.c_str() + copy.size();
+  return ReadDecimal(text, out);
 #endif
 }
 

@@ -40,7 +40,8 @@ bool ParseWhole(std::string_view text, T* out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// A decimal number that is the whole text, whatever the locale.
+// A decimal number that is the whole text, whatever the locale, as
+// std::from_chars reads it; nothing that is not finite.
 bool ParseDecimal(std::string_view text, double* out);
 
 // "WxH" with each side from 1 to 65535, as messages say it.
