@@ -29,6 +29,18 @@ void Measure(Box* box, const std::vector<ColourCount>& colours) {
   }
 }
 
+// Sorts colours[begin, end) by one channel, keeping the order of equals:
+// a counting sort, which a byte's 256 values make simple (and smaller than
+// std::stable_sort's merges in the page's module).
+void SortStably(std::vector<ColourCount>* colours, std::size_t begin, std::size_t end, int channel) {
+  std::size_t first[257] = {};  // where each value's run starts, after counting
+  for (std::size_t i = begin; i < end; ++i) ++first[Channel((*colours)[i].colour, channel) + 1];
+  for (int value = 1; value <= 256; ++value) first[value] += first[value - 1];
+  std::vector<ColourCount> sorted(end - begin);
+  for (std::size_t i = begin; i < end; ++i) sorted[first[Channel((*colours)[i].colour, channel)]++] = (*colours)[i];
+  std::copy(sorted.begin(), sorted.end(), colours->begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
 }  // namespace
 
 PenChoice ChoosePens(std::span<const ColourCount> counted, int most) {
@@ -49,11 +61,7 @@ PenChoice ChoosePens(std::span<const ColourCount> counted, int most) {
     if (boxes.empty() || boxes[widest].range < 0) break;
     Box& box = boxes[widest];
     const int channel = box.channel;
-    std::stable_sort(colours.begin() + static_cast<std::ptrdiff_t>(box.begin),
-                     colours.begin() + static_cast<std::ptrdiff_t>(box.end),
-                     [channel](const ColourCount& a, const ColourCount& b) {
-                       return Channel(a.colour, channel) < Channel(b.colour, channel);
-                     });
+    SortStably(&colours, box.begin, box.end, channel);
     // The first colour at which half the box's marks lie before it, kept
     // off the ends so both halves have a colour.
     std::uint64_t total = 0;

@@ -137,6 +137,11 @@ TEST(Plot, PensAreTheColoursUpToTheirNumberThenMeansOfBoxes) {
   const PenChoice second = ChoosePens(ramp, 6);
   EXPECT_EQ(first.pens.size(), 6u);
   EXPECT_EQ(first.pens, second.pens);
+  // Pinned, in the order the boxes split: the ramp's channels repeat, so a
+  // box sorted by one keeps equals in the order the last sort left them.
+  EXPECT_EQ(first.pens, (std::vector<Colour>{0xe00f1f, 0x445dbb, 0xc09f3f, 0x63ce9c, 0x24e1db, 0xa3305c}));
+  EXPECT_EQ(ChoosePens(ramp, 7).pens,
+            (std::vector<Colour>{0xe00f1f, 0x634e9c, 0xc09f3f, 0x63ce9c, 0x24e1db, 0xa3305c, 0x256dda}));
   for (const ColourCount& colour : ramp) EXPECT_EQ(first.pen.at(colour.colour), second.pen.at(colour.colour));
 }
 
