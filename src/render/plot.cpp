@@ -88,7 +88,7 @@ std::vector<PlotStroke> Join(std::vector<PlotStroke> strokes) {
     at[Key(strokes[i].front())].push_back(i);
     at[Key(strokes[i].back())].push_back(i);
   }
-  std::vector<bool> used(strokes.size(), false);
+  std::vector<char> used(strokes.size(), false);
   const auto take_at = [&](PlotVertex v, std::size_t self) -> std::optional<std::size_t> {
     const auto found = at.find(Key(v));
     if (found == at.end()) return std::nullopt;
@@ -122,7 +122,7 @@ std::vector<PlotStroke> Join(std::vector<PlotStroke> strokes) {
 // stroke more than the tolerance (measured to the segment that replaces it).
 PlotStroke Simplify(const PlotStroke& stroke, double tolerance) {
   if (tolerance <= 0 || stroke.size() < 3) return stroke;
-  std::vector<bool> keep(stroke.size(), false);
+  std::vector<char> keep(stroke.size(), false);
   keep.front() = keep.back() = true;
   std::vector<std::pair<std::size_t, std::size_t>> spans{{0, stroke.size() - 1}};
   const double limit = tolerance * tolerance;
@@ -238,7 +238,7 @@ Plot MakePlot(const PlotMarks& marks, int width, int height, const PlotSettings&
 
   std::vector<LayerBuilder> builders(black + 1);
   std::vector<std::size_t> first_use;  // slots, in order of first use
-  std::vector<bool> used(black + 1, false);
+  std::vector<char> used(black + 1, false);
   const auto add = [&](std::size_t slot, PlotStroke&& stroke) {
     if (stroke.empty()) return;
     if (!used[slot]) {

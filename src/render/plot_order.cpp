@@ -22,7 +22,7 @@ struct Entry {
 // Stroke ends by cell, for the strokes not yet taken.
 class Grid {
  public:
-  Grid(const std::vector<PlotStroke>& strokes, const std::vector<bool>& taken) : strokes_(strokes), taken_(taken) {
+  Grid(const std::vector<PlotStroke>& strokes, const std::vector<char>& taken) : strokes_(strokes), taken_(taken) {
     std::int64_t x0 = std::numeric_limits<std::int64_t>::max(), y0 = x0, x1 = std::numeric_limits<std::int64_t>::min(),
                  y1 = x1;
     std::size_t count = 0;
@@ -102,7 +102,7 @@ class Grid {
   }
 
   const std::vector<PlotStroke>& strokes_;
-  const std::vector<bool>& taken_;
+  const std::vector<char>& taken_;
   std::size_t live_ = 0;
   std::int64_t side_ = 0, cell_ = 1, x0_ = 0, y0_ = 0;
   std::vector<std::vector<Entry>> cells_;
@@ -111,7 +111,7 @@ class Grid {
 }  // namespace
 
 std::vector<PlotStroke> OrderStrokes(std::vector<PlotStroke> strokes, PlotVertex home) {
-  std::vector<bool> taken(strokes.size(), false);
+  std::vector<char> taken(strokes.size(), false);
   std::vector<PlotStroke> ordered;
   ordered.reserve(strokes.size());
   PlotVertex pen = home;

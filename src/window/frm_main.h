@@ -164,7 +164,7 @@ class FrmMain final : public FrameSource, private PaneHost {
   PaceRecord pace_;
 
   PowerState power_ = PowerState::kMains;
-  std::vector<bool> covered_;  // each monitor's, as Monitors() lists them
+  std::vector<char> covered_;  // each monitor's, as Monitors() lists them
   Clock::time_point still_since_{};
   PauseRecord pauses_;
 

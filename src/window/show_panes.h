@@ -119,7 +119,7 @@ class ShowPanes {
   std::unique_ptr<DirtyTiles> dirty_;
   bool shared_ = false;
   std::vector<std::unique_ptr<ShowPane>> panes_;
-  std::vector<bool> held_;
+  std::vector<char> held_;
   DrawThrough draw_through_;
   Surface* first_surface_ = nullptr;  // what the first pane's show draws through
   int last_scene_ = kSceneCount;
