@@ -196,7 +196,9 @@ Plot MakePlot(const PlotMarks& marks, int width, int height, const PlotSettings&
 
   // The pens, from the colours of the marks that reach the page, each
   // segment that moves and each pixel counted once; black has its own.
-  std::unordered_map<Colour, std::uint64_t> counts;
+  // Counted in size_t, a mark each (as the marks' own vector counts them):
+  // the same map as PenChoice's, one map's code fewer in the page's module.
+  std::unordered_map<Colour, std::size_t> counts;
   const auto inside = [&](PlotPoint p) { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; };
   for (const PlotMarks::Chain& chain : marks.chains) {
     for (std::size_t i = chain.pixel ? chain.begin : chain.begin + 1; i < chain.end; ++i) {
