@@ -73,7 +73,7 @@ void FrmMain::LayOut() {
     return share ? image_.pixels : nullptr;
   });
   // Panes per monitor stand still where their monitor is covered.
-  covered_.resize(monitors.size(), false);
+  covered_.resize(monitors.size());
   if (views.size() == monitors.size()) {
     for (std::size_t i = 0; i < views.size(); ++i) panes_.Hold(i, covered_[i]);
   }

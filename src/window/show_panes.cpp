@@ -49,7 +49,7 @@ void ShowPanes::LayOut(int width, int height, std::span<const Rect> views, const
   dirty_ = std::make_unique<DirtyTiles>(width, height);
   dirty_->MarkAll();
   panes_.resize(views.size());
-  held_.resize(views.size(), false);
+  held_.resize(views.size());
   for (std::size_t i = 0; i < views.size(); ++i) {
     if (panes_[i]) {
       panes_[i]->set_view(views[i]);
