@@ -37,23 +37,41 @@ void ExpectAsFromChars(const std::string& text) {
 const std::string kHalfAboveOne = "1.00000000000000011102230246251565404236316680908203125";
 
 TEST(Decimal, ReadsAsFromChars) {
-  const std::string cases[] = {
-      // The forms, and what is not one.
-      "0.1", "-0.5", "-0", "0", "000", "00012", ".5", "5.", "-.5", "1.5e3", "1E5", "1e+5", "1e-5", "1e0005",
-      "", ".", "-", "--1", "+1", " 1", "1 ", "1e", "1e+", "1e-", "1ex", ".e1", "1..2", "1.2.3", "0x10", "1_000",
-      "inf", "-infinity", "nan", "1,5", "１",
-      // Ties to even, at the ends of the doubles' range and inside it.
-      "9007199254740993", "9007199254740995", "4.9e-324", "2.4e-324", "2.5e-324", "2.4703282292062328e-324",
-      "1e-310", "2.2250738585072011e-308", "2.2250738585072014e-308", "1.7976931348623157e308",
-      "1.7976931348623158e308", "1.7976931348623159e308", "1e308", "1e309", "1e400", "1e-400",
-      "0e999999999999", "1e-999999999999", "1e999999999999", "123456789012345678901234567890",
-      kHalfAboveOne, "-" + kHalfAboveOne,
-      // Past the digits kept: a tie broken only by its last digit, and a
-      // long text that is exactly the tie.
-      kHalfAboveOne + std::string(1000, '0') + "1", kHalfAboveOne + std::string(1000, '0'),
-      "0." + std::string(400, '0') + "1e400", std::string(2000, '9'), "1" + std::string(308, '0'),
-  };
-  for (const std::string& text : cases) ExpectAsFromChars(text);
+  // The forms, and what is not one.
+  const char* const forms[] = {"0.1",   "-0.5", "-0",    "0",    "000",       "00012", ".5",  "5.",  "-.5",
+                               "1.5e3", "1E5",  "1e+5",  "1e-5", "1e0005",    "",      ".",   "-",   "--1",
+                               "+1",    " 1",   "1 ",    "1e",   "1e+",       "1e-",   "1ex", ".e1", "1..2",
+                               "1.2.3", "0x10", "1_000", "inf",  "-infinity", "nan",   "1,5", "１"};
+  // Ties to even, at the ends of the doubles' range and inside it.
+  const char* const ends[] = {"9007199254740993",
+                              "9007199254740995",
+                              "4.9e-324",
+                              "2.4e-324",
+                              "2.5e-324",
+                              "2.4703282292062328e-324",
+                              "1e-310",
+                              "2.2250738585072011e-308",
+                              "2.2250738585072014e-308",
+                              "1.7976931348623157e308",
+                              "1.7976931348623158e308",
+                              "1.7976931348623159e308",
+                              "1e308",
+                              "1e309",
+                              "1e400",
+                              "1e-400",
+                              "0e999999999999",
+                              "1e-999999999999",
+                              "1e999999999999",
+                              "123456789012345678901234567890"};
+  for (const char* text : forms) ExpectAsFromChars(text);
+  for (const char* text : ends) ExpectAsFromChars(text);
+  // Past the digits kept: a tie broken only by its last digit, and a long
+  // text that is exactly the tie.
+  for (const std::string& text : {kHalfAboveOne, "-" + kHalfAboveOne, kHalfAboveOne + std::string(1000, '0') + "1",
+                                  kHalfAboveOne + std::string(1000, '0'), "0." + std::string(400, '0') + "1e400",
+                                  std::string(2000, '9'), "1" + std::string(308, '0')}) {
+    ExpectAsFromChars(text);
+  }
 }
 
 // Seeded: decimals of every length and exponent the doubles reach, and the

@@ -110,7 +110,8 @@ bool ReadDecimal(std::string_view text, double* out) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
     if (i == text.size()) return false;
     std::int64_t power = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) power = std::min<std::int64_t>(power * 10 + (text[i] - '0'), 1 << 30);
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+      power = std::min<std::int64_t>(power * 10 + (text[i] - '0'), 1 << 30);
     exponent += down ? -power : power;
   }
   if (i != text.size()) return false;
