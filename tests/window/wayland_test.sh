@@ -86,6 +86,7 @@ cleanup() {
   [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
   [ -n "${sway:-}" ] && kill "$sway" 2>/dev/null
   [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+  [ -n "${relay:-}" ] && kill "$relay" 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
 }
@@ -648,6 +649,55 @@ outputs)
   draws_within "uncovered" "$work/paper.err" 2
   kill -TERM "$show"
   ended "SIGTERM to the wallpaper" 0
+
+  # A maximised window on the first output, where the compositor still calls
+  # the wallpaper's frames back: the wallpaper stands still there because the
+  # compositor says so of the window (foreign toplevels). sway tiles rather
+  # than maximises, and tells only of full screen and focus; a relay between
+  # the wallpaper and sway tells the focused window as maximised.
+  cp "$(dirname "$0")/../support/wayland_relay.py" "$work/"
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin python3 "$work/wayland_relay.py" "$runtime/wayland-relay" \
+    "$runtime/$display" &
+  relay=$!
+  for _ in $(seq 50); do [ -S "$runtime/wayland-relay" ] && break; sleep 0.1; done
+  WAYLAND_DISPLAY=wayland-relay WAYLAND_DEBUG=client "$prog" --wallpaper --speed 0.25 --stats >"$work/out" \
+    2>"$work/paper.err" &
+  paper=$!
+  sleep 1.5
+  wl swaymsg focus output HEADLESS-1 >/dev/null
+  start --window 320x240 --speed 0.01
+  wl swaymsg "[pid=$show] floating disable, focus" >/dev/null
+  sleep 2
+  surface_commits "$work/paper.err" >"$work/before"
+  sleep 2
+  surface_commits "$work/paper.err" >"$work/after"
+  read -r first_new second_new <<<"$(paste "$work/before" "$work/after" | awk '{ printf "%d ", $4 - $2 }')"
+  echo "maximised on the first output: $first_new commits there, $second_new on the second"
+  [ "${first_new:-1}" -eq 0 ] && pass || fail "under the maximised window the wallpaper committed $first_new times in 2 s"
+  [ "${second_new:-0}" -ge 10 ] && pass || fail "beside it, the other output's wallpaper played on: $second_new commits"
+  # the first surface's last frame was called back: standing still was the
+  # wallpaper's choice, not the compositor's
+  first=$(head -n 1 "$work/after" | cut -d' ' -f 1)
+  awk -v s="wl_surface@$first.frame" '
+    index($0, s) { match($0, /wl_callback@[0-9]+/); cb = substr($0, RSTART, RLENGTH); done = 0 }
+    cb != "" && index($0, cb ".done(") { done = 1 }
+    END { exit !done }' "$work/paper.err" && pass ||
+    fail "the compositor called the covered wallpaper's last frame back"
+  # the window no longer maximised (the focus on the other output): the
+  # first output draws again
+  wl swaymsg focus output HEADLESS-2 >/dev/null
+  surface_commits "$work/paper.err" >"$work/before"
+  sleep 2
+  surface_commits "$work/paper.err" >"$work/after"
+  read -r first_new _ <<<"$(paste "$work/before" "$work/after" | awk '{ printf "%d ", $4 - $2 }')"
+  [ "${first_new:-0}" -ge 1 ] && pass || fail "no longer maximised, the first output's wallpaper draws again"
+  kill -TERM "$show"
+  ended "SIGTERM to the window" 0
+  show=$paper
+  kill -TERM "$show"
+  ended "SIGTERM to the wallpaper under a maximised window" 0
+  grep -q -E '^stats: .* paused_covered_s=([2-9]|[1-9][0-9])' "$work/paper.err" && pass ||
+    fail "--stats tells the time under the maximised window as covered: $(grep '^stats:' "$work/paper.err")"
   ;;
 esac
 report

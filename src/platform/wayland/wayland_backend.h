@@ -8,6 +8,7 @@
 // wayland_registry.cpp the compositor's globals and its outputs
 // wayland_window.cpp   the toplevels and layer surfaces: their sizes, scales
 //                      and frame callbacks
+// wayland_toplevels.cpp other programs' windows, as far as a wallpaper cares
 // wayland_shm.cpp      the shared-memory buffers and what is committed in them
 // wayland_input.cpp    the seat: xkb keys and the pointer
 //
@@ -15,12 +16,13 @@
 // surfaces (a wallpaper behind the windows, a screensaver above them), an
 // ordinary toplevel of a given inner size, fractional scales, outputs that
 // come, go or change, keeping the display awake (idle-inhibit), a surface
-// nobody sees as hidden.
+// nobody sees as hidden, a wallpaper that stands still on an output a
+// maximised or full-screen window hides (foreign toplevels, where offered).
 // Ignores: where a window goes (the compositor places toplevels); drawing
 // into someone else's window (Wayland has none to lend).
 // Depends on: libwayland-client, xkbcommon, and the xdg-shell, viewporter,
-// fractional-scale, idle-inhibit and layer-shell protocols (code generated
-// at build time).
+// fractional-scale, idle-inhibit, layer-shell and foreign-toplevel protocols
+// (code generated at build time).
 #pragma once
 
 #include <fractional-scale-v1-client-protocol.h>
@@ -28,6 +30,7 @@
 #include <signal.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 #include <wlr-layer-shell-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include <xkbcommon/xkbcommon.h>
@@ -84,6 +87,16 @@ class WaylandBackend final : public WindowBackend {
   };
 
   struct Window;
+
+  // Another program's window, as the compositor tells of it: where it is
+  // and whether it hides what lies under it. What was told holds from the
+  // done that follows it.
+  struct Toplevel {
+    WaylandBackend* owner = nullptr;
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    std::vector<wl_output*> outputs, pending_outputs;
+    bool hides = false, pending_hides = false;  // maximised or full screen, and not minimised
+  };
 
   struct Buffer {
     Window* window = nullptr;
@@ -157,10 +170,21 @@ class WaylandBackend final : public WindowBackend {
   void NoteHidden();
   void NoteCovered();
   void FrameDone(Window& w);
+  // Whether the window's output is hidden by what the compositor said of frame
+  // callbacks or other programs' windows.
+  bool Covered(const Window& w, Clock::time_point now) const;
   void Configured(Window& w, std::uint32_t serial);
   void LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   // Lets go of the layer surfaces whose outputs went.
   void DropClosed();
+
+  // wayland_toplevels.cpp
+  void ToplevelCame(zwlr_foreign_toplevel_handle_v1* handle);
+  void DestroyToplevel(Toplevel& t);
+  // Whether a maximised or full-screen window of another program is on it.
+  bool HiddenByToplevel(const wl_output* output) const;
+  // Forgets the output in every toplevel's list: it went.
+  void ToplevelsForget(const wl_output* output);
 
   // wayland_shm.cpp
   static void AddRect(std::vector<Rect>* list, const Rect& r);
@@ -190,6 +214,8 @@ class WaylandBackend final : public WindowBackend {
   static const xdg_surface_listener kXdgSurfaceListener;
   static const xdg_toplevel_listener kToplevelListener;
   static const zwlr_layer_surface_v1_listener kLayerListener;
+  static const zwlr_foreign_toplevel_manager_v1_listener kToplevelManagerListener;
+  static const zwlr_foreign_toplevel_handle_v1_listener kForeignToplevelListener;
   static const wl_buffer_listener kBufferListener;
   static const wl_callback_listener kFrameListener;
   static const wl_seat_listener kSeatListener;
@@ -212,6 +238,9 @@ class WaylandBackend final : public WindowBackend {
   wp_fractional_scale_manager_v1* fractional_manager_ = nullptr;
   zwp_idle_inhibit_manager_v1* idle_manager_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  // Bound for a wallpaper alone: nothing else stands still under windows.
+  zwlr_foreign_toplevel_manager_v1* toplevel_manager_ = nullptr;
+  std::vector<std::unique_ptr<Toplevel>> toplevels_;
   xkb_context* xkb_ = nullptr;
   xkb_keymap* xkb_keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;

@@ -186,7 +186,8 @@ void WaylandBackend::NoteHidden() {
 }
 
 // Each layer surface on its own: one that has waited too long for its frame
-// is covered (a full-screen window on its output), and the others play on.
+// (a full-screen window on its output), or a wallpaper whose output has a
+// maximised or full-screen window on it, is covered; the others play on.
 // What was told is kept by the surfaces' places in Monitors(), which a
 // change of the outputs moves. A toplevel nobody sees is only hidden.
 void WaylandBackend::NoteCovered() {
@@ -195,12 +196,18 @@ void WaylandBackend::NoteCovered() {
   told_covered_.resize(windows_.size(), false);
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     const Window& w = *windows_[i];
-    const bool covered = w.configured && w.frame && now - w.frame_asked >= kNoFrameMeansHidden;
+    const bool covered = Covered(w, now);
     if (covered == told_covered_[i]) continue;
     told_covered_[i] = covered;
     events_.push_back({.kind = covered ? WindowEvent::Kind::kMonitorCovered : WindowEvent::Kind::kMonitorShown,
                        .monitor = static_cast<int>(i)});
   }
+}
+
+bool WaylandBackend::Covered(const Window& w, Clock::time_point now) const {
+  if (!w.configured) return false;
+  if (w.frame && now - w.frame_asked >= kNoFrameMeansHidden) return true;
+  return w.target && HiddenByToplevel(w.target->output);
 }
 
 void WaylandBackend::FrameDone(Window& w) {
