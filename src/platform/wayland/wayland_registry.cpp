@@ -61,8 +61,8 @@ void WaylandBackend::Global(wl_registry* registry, std::uint32_t name, const cha
     layer_shell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
   } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
              settings_.layer == Layer::kWallpaper && !toplevel_manager_) {
-    toplevel_manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-        bind(&zwlr_foreign_toplevel_manager_v1_interface, 2));
+    toplevel_manager_ =
+        static_cast<zwlr_foreign_toplevel_manager_v1*>(bind(&zwlr_foreign_toplevel_manager_v1_interface, 2));
     zwlr_foreign_toplevel_manager_v1_add_listener(toplevel_manager_, &kToplevelManagerListener, this);
   }
 }

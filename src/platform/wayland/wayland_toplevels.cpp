@@ -55,7 +55,8 @@ const zwlr_foreign_toplevel_handle_v1_listener WaylandBackend::kForeignToplevelL
     [](void* data, zwlr_foreign_toplevel_handle_v1*, wl_output* output) {
       auto* t = static_cast<Toplevel*>(data);
       // An output this program has let go of comes as none.
-      if (output && std::find(t->pending_outputs.begin(), t->pending_outputs.end(), output) == t->pending_outputs.end()) {
+      if (output &&
+          std::find(t->pending_outputs.begin(), t->pending_outputs.end(), output) == t->pending_outputs.end()) {
         t->pending_outputs.push_back(output);
       }
     },
