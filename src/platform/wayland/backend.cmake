@@ -1,6 +1,6 @@
 # Wayland, beside X11 on Linux: libwayland-client, xkbcommon for the keys,
 # and the protocols' code generated from Debian's wayland-protocols.
-set(sources wayland_backend.cpp wayland_input.cpp wayland_registry.cpp wayland_shm.cpp wayland_toplevels.cpp
+set(sources other_windows.cpp wayland_backend.cpp wayland_input.cpp wayland_registry.cpp wayland_shm.cpp wayland_toplevels.cpp
             wayland_window.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)

@@ -60,7 +60,7 @@ WaylandBackend::WaylandBackend(const StopRequest& stop) : stop_(stop) {}
 
 WaylandBackend::~WaylandBackend() {
   for (auto& w : windows_) DestroyWindow(*w);
-  for (auto& t : toplevels_) DestroyToplevel(*t);
+  for (auto* t : toplevels_) DestroyToplevel(t);
   if (toplevel_manager_) {
     zwlr_foreign_toplevel_manager_v1_stop(toplevel_manager_);
     wl_proxy_destroy(reinterpret_cast<wl_proxy*>(toplevel_manager_));

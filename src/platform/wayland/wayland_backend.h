@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "platform/power_watch.h"
+#include "platform/wayland/other_windows.h"
 #include "render/rect.h"
 #include "show/stop_request.h"
 #include "window/backend.h"
@@ -87,16 +88,6 @@ class WaylandBackend final : public WindowBackend {
   };
 
   struct Window;
-
-  // Another program's window, as the compositor tells of it: where it is
-  // and whether it hides what lies under it. What was told holds from the
-  // done that follows it.
-  struct Toplevel {
-    WaylandBackend* owner = nullptr;
-    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
-    std::vector<wl_output*> outputs, pending_outputs;
-    bool hides = false, pending_hides = false;  // maximised or full screen, and not minimised
-  };
 
   struct Buffer {
     Window* window = nullptr;
@@ -179,12 +170,7 @@ class WaylandBackend final : public WindowBackend {
   void DropClosed();
 
   // wayland_toplevels.cpp
-  void ToplevelCame(zwlr_foreign_toplevel_handle_v1* handle);
-  void DestroyToplevel(Toplevel& t);
-  // Whether a maximised or full-screen window of another program is on it.
-  bool HiddenByToplevel(const wl_output* output) const;
-  // Forgets the output in every toplevel's list: it went.
-  void ToplevelsForget(const wl_output* output);
+  static void DestroyToplevel(zwlr_foreign_toplevel_handle_v1* handle);
 
   // wayland_shm.cpp
   static void AddRect(std::vector<Rect>* list, const Rect& r);
@@ -240,7 +226,8 @@ class WaylandBackend final : public WindowBackend {
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   // Bound for a wallpaper alone: nothing else stands still under windows.
   zwlr_foreign_toplevel_manager_v1* toplevel_manager_ = nullptr;
-  std::vector<std::unique_ptr<Toplevel>> toplevels_;
+  std::vector<zwlr_foreign_toplevel_handle_v1*> toplevels_;
+  OtherWindows other_windows_;  // what the compositor tells of them
   xkb_context* xkb_ = nullptr;
   xkb_keymap* xkb_keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;

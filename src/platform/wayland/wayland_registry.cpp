@@ -78,7 +78,7 @@ void WaylandBackend::GlobalRemoved(std::uint32_t name) {
       }
       std::erase(w->entered, o);
     }
-    ToplevelsForget(o->output);
+    other_windows_.OutputGone(o->output);
     wl_output_destroy(o->output);
     outputs_.erase(it);
     return;

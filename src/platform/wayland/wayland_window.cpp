@@ -207,7 +207,7 @@ void WaylandBackend::NoteCovered() {
 bool WaylandBackend::Covered(const Window& w, Clock::time_point now) const {
   if (!w.configured) return false;
   if (w.frame && now - w.frame_asked >= kNoFrameMeansHidden) return true;
-  return w.target && HiddenByToplevel(w.target->output);
+  return w.target && other_windows_.Hidden(w.target->output);
 }
 
 void WaylandBackend::FrameDone(Window& w) {
