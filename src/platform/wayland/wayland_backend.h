@@ -4,13 +4,14 @@
 // layer surface on every output; drawn through wl_shm buffers at the
 // output's pixel size.
 //
-// wayland_backend.cpp  the connection, the contract's calls and the loop
-// wayland_registry.cpp the compositor's globals and its outputs
-// wayland_window.cpp   the toplevels and layer surfaces: their sizes, scales
-//                      and frame callbacks
-// wayland_toplevels.cpp other programs' windows, as far as a wallpaper cares
-// wayland_shm.cpp      the shared-memory buffers and what is committed in them
-// wayland_input.cpp    the seat: xkb keys and the pointer
+// wayland_backend.cpp   the connection, the contract's calls and the loop
+// wayland_registry.cpp  the compositor's globals and its outputs
+// wayland_window.cpp    the toplevels and layer surfaces: their sizes, scales
+//                       and frame callbacks
+// wayland_toplevels.cpp other programs' windows, kept in other_windows.*, on
+//                       which outputs a wallpaper stands still
+// wayland_shm.cpp       the shared-memory buffers and what is committed in them
+// wayland_input.cpp     the seat: xkb keys and the pointer
 //
 // Supports: a full-screen toplevel on one output or one per output, layer
 // surfaces (a wallpaper behind the windows, a screensaver above them), an
