@@ -165,6 +165,9 @@ class WaylandBackend final : public WindowBackend {
   // Whether the window's output is hidden by what the compositor said of frame
   // callbacks or other programs' windows.
   bool Covered(const Window& w, Clock::time_point now) const;
+  // Whether another program's maximised or full-screen window is on the
+  // output the surface fills.
+  bool UnderOtherWindow(const Window& w) const;
   void Configured(Window& w, std::uint32_t serial);
   void LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   // Lets go of the layer surfaces whose outputs went.

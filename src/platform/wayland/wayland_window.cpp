@@ -153,16 +153,17 @@ void WaylandBackend::ApplySizes(bool report) {
   }
 }
 
-// Hidden once every surface has waited too long for its frame, or when the
-// layers have no output to be on; shown again by the first frame called
-// back, or by a surface that waits for its first picture (an output that
-// came).
+// Hidden once every surface is covered (it has waited too long for its
+// frame, or another program's window hides its output), or when the layers
+// have no output to be on; shown again by the first frame called back, or
+// by a surface that waits for its first picture (an output that came), on
+// an output nothing hides.
 void WaylandBackend::NoteHidden() {
   if (lost_) return;
   NoteCovered();
   if (hidden_) {
     for (const auto& w : windows_) {
-      if (w->configured && !w->frame) {
+      if (w->configured && !w->frame && !UnderOtherWindow(*w)) {
         hidden_ = false;
         events_.push_back({WindowEvent::Kind::kShown});
         return;
@@ -179,7 +180,7 @@ void WaylandBackend::NoteHidden() {
   }
   const Clock::time_point now = Clock::now();
   for (const auto& w : windows_) {
-    if (!w->frame || now - w->frame_asked < kNoFrameMeansHidden) return;
+    if (!Covered(*w, now)) return;
   }
   hidden_ = true;
   events_.push_back({WindowEvent::Kind::kHidden});
@@ -206,7 +207,10 @@ void WaylandBackend::NoteCovered() {
 
 bool WaylandBackend::Covered(const Window& w, Clock::time_point now) const {
   if (!w.configured) return false;
-  if (w.frame && now - w.frame_asked >= kNoFrameMeansHidden) return true;
+  return (w.frame && now - w.frame_asked >= kNoFrameMeansHidden) || UnderOtherWindow(w);
+}
+
+bool WaylandBackend::UnderOtherWindow(const Window& w) const {
   return w.target && other_windows_.Hidden(w.target->output);
 }
 
@@ -214,7 +218,7 @@ void WaylandBackend::FrameDone(Window& w) {
   wl_callback_destroy(w.frame);
   w.frame = nullptr;
   NoteCovered();
-  if (hidden_) {
+  if (hidden_ && !UnderOtherWindow(w)) {
     hidden_ = false;
     events_.push_back({WindowEvent::Kind::kShown});
   }
