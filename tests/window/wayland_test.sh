@@ -86,6 +86,7 @@ cleanup() {
   [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
   [ -n "${sway:-}" ] && kill "$sway" 2>/dev/null
   [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+  [ -n "${relay:-}" ] && kill "$relay" 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
 }
@@ -648,6 +649,62 @@ outputs)
   draws_within "uncovered" "$work/paper.err" 2
   kill -TERM "$show"
   ended "SIGTERM to the wallpaper" 0
+
+  # A maximised window on the first output, where the compositor still calls
+  # the wallpaper's frames back: the wallpaper stands still there because the
+  # compositor says so of the window (foreign toplevels). sway tiles rather
+  # than maximises, and tells only of full screen and focus; a relay between
+  # the wallpaper and sway tells the focused window as maximised.
+  cp "$(dirname "$0")/../support/wayland_relay.py" "$work/"
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin python3 "$work/wayland_relay.py" "$runtime/wayland-relay" \
+    "$runtime/$display" &
+  relay=$!
+  for _ in $(seq 50); do [ -S "$runtime/wayland-relay" ] && break; sleep 0.1; done
+  # new_commits : each output's commits since the last look, "first second"
+  : >"$work/after"
+  new_commits() {
+    sleep 2
+    cp "$work/after" "$work/before"
+    surface_commits "$work/paper.err" >"$work/after"
+    awk 'NR == FNR { before[$1] = $2; next } { printf "%d ", $2 - before[$1] }' "$work/before" "$work/after"
+  }
+  # the window maximised before the wallpaper starts, and then after
+  wl swaymsg focus output HEADLESS-1 >/dev/null
+  start --window 320x240 --speed 0.01
+  wl swaymsg "[pid=$show] floating disable, focus" >/dev/null
+  WAYLAND_DISPLAY=wayland-relay WAYLAND_DEBUG=client "$prog" --wallpaper --speed 0.25 --stats >"$work/out" \
+    2>"$work/paper.err" &
+  paper=$!
+  for phase in "maximised from the start" "no longer maximised" "maximised again"; do
+    case $phase in
+      no*) wl swaymsg focus output HEADLESS-2 >/dev/null ;;
+      *again) wl swaymsg "[pid=$show] focus" >/dev/null ;;
+    esac
+    # standing still within 2 s, for 2 s more; drawing again within 2 s
+    [[ $phase == no* ]] || new_commits >/dev/null
+    read -r first_new second_new <<<"$(new_commits)"
+    echo "$phase: $first_new commits on the first output, $second_new on the second"
+    case $phase in
+      no*) [ "${first_new:-0}" -ge 1 ] && pass || fail "$phase: the first output's wallpaper draws within 2 s" ;;
+      *) [ "${first_new:-1}" -eq 0 ] && pass || fail "$phase: the first output's wallpaper committed $first_new times" ;;
+    esac
+    [ "${second_new:-0}" -ge 10 ] && pass || fail "$phase: the other output's wallpaper plays on: $second_new"
+  done
+  # the first surface's last frame was called back: standing still was the
+  # wallpaper's choice, not the compositor's
+  first=$(head -n 1 "$work/after" | cut -d' ' -f 1)
+  awk -v s="wl_surface@$first.frame" '
+    index($0, s) { match($0, /wl_callback@[0-9]+/); cb = substr($0, RSTART, RLENGTH); done = 0 }
+    cb != "" && index($0, cb ".done(") { done = 1 }
+    END { exit !done }' "$work/paper.err" && pass ||
+    fail "the compositor called the covered wallpaper's last frame back"
+  kill -TERM "$show"
+  ended "SIGTERM to the window" 0
+  show=$paper
+  kill -TERM "$show"
+  ended "SIGTERM to the wallpaper under a maximised window" 0
+  grep -q -E '^stats: .* paused_covered_s=([4-9]|[1-9][0-9])' "$work/paper.err" && pass ||
+    fail "--stats tells the time under the maximised window as covered: $(grep '^stats:' "$work/paper.err")"
   ;;
 esac
 report

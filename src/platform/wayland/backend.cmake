@@ -1,6 +1,7 @@
 # Wayland, beside X11 on Linux: libwayland-client, xkbcommon for the keys,
 # and the protocols' code generated from Debian's wayland-protocols.
-set(sources wayland_backend.cpp wayland_input.cpp wayland_registry.cpp wayland_shm.cpp wayland_window.cpp)
+set(sources other_windows.cpp wayland_backend.cpp wayland_input.cpp wayland_registry.cpp wayland_shm.cpp wayland_toplevels.cpp
+            wayland_window.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
 pkg_get_variable(WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
@@ -20,20 +21,19 @@ foreach(xml IN ITEMS stable/xdg-shell/xdg-shell.xml stable/viewporter/viewporter
     VERBATIM)
   list(APPEND protocol_sources ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c)
 endforeach()
-# Layer-shell, which Debian ships no description of: our own, of the part
-# we speak.
-set(layer_shell_xml ${CMAKE_CURRENT_LIST_DIR}/protocols/wlr-layer-shell-unstable-v1.xml)
-add_custom_command(
-  OUTPUT ${protocol_dir}/wlr-layer-shell-unstable-v1-client-protocol.h
-         ${protocol_dir}/wlr-layer-shell-unstable-v1-protocol.c
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${protocol_dir}
-  COMMAND ${WAYLAND_SCANNER} client-header ${layer_shell_xml}
-          ${protocol_dir}/wlr-layer-shell-unstable-v1-client-protocol.h
-  COMMAND ${WAYLAND_SCANNER} private-code ${layer_shell_xml} ${protocol_dir}/wlr-layer-shell-unstable-v1-protocol.c
-  DEPENDS ${layer_shell_xml}
-  VERBATIM)
-list(APPEND protocol_sources ${protocol_dir}/wlr-layer-shell-unstable-v1-client-protocol.h
-     ${protocol_dir}/wlr-layer-shell-unstable-v1-protocol.c)
+# Layer-shell and foreign toplevels, which Debian ships no description of:
+# our own, of the part we speak.
+foreach(name IN ITEMS wlr-layer-shell-unstable-v1 wlr-foreign-toplevel-management-unstable-v1)
+  set(xml ${CMAKE_CURRENT_LIST_DIR}/protocols/${name}.xml)
+  add_custom_command(
+    OUTPUT ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${protocol_dir}
+    COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${protocol_dir}/${name}-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${protocol_dir}/${name}-protocol.c
+    DEPENDS ${xml}
+    VERBATIM)
+  list(APPEND protocol_sources ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c)
+endforeach()
 # The generated code is C; built as such, apart from our C++.
 enable_language(C)
 add_library(curveshow_wayland_protocols STATIC ${protocol_sources})

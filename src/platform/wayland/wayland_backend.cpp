@@ -60,6 +60,11 @@ WaylandBackend::WaylandBackend(const StopRequest& stop) : stop_(stop) {}
 
 WaylandBackend::~WaylandBackend() {
   for (auto& w : windows_) DestroyWindow(*w);
+  for (auto* t : toplevels_) DestroyToplevel(t);
+  if (toplevel_manager_) {
+    zwlr_foreign_toplevel_manager_v1_stop(toplevel_manager_);
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(toplevel_manager_));
+  }
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (pointer_) wl_pointer_destroy(pointer_);
   if (seat_) wl_seat_destroy(seat_);

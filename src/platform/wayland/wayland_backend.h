@@ -4,23 +4,26 @@
 // layer surface on every output; drawn through wl_shm buffers at the
 // output's pixel size.
 //
-// wayland_backend.cpp  the connection, the contract's calls and the loop
-// wayland_registry.cpp the compositor's globals and its outputs
-// wayland_window.cpp   the toplevels and layer surfaces: their sizes, scales
-//                      and frame callbacks
-// wayland_shm.cpp      the shared-memory buffers and what is committed in them
-// wayland_input.cpp    the seat: xkb keys and the pointer
+// wayland_backend.cpp   the connection, the contract's calls and the loop
+// wayland_registry.cpp  the compositor's globals and its outputs
+// wayland_window.cpp    the toplevels and layer surfaces: their sizes, scales
+//                       and frame callbacks
+// wayland_toplevels.cpp other programs' windows, kept in other_windows.*, on
+//                       which outputs a wallpaper stands still
+// wayland_shm.cpp       the shared-memory buffers and what is committed in them
+// wayland_input.cpp     the seat: xkb keys and the pointer
 //
 // Supports: a full-screen toplevel on one output or one per output, layer
 // surfaces (a wallpaper behind the windows, a screensaver above them), an
 // ordinary toplevel of a given inner size, fractional scales, outputs that
 // come, go or change, keeping the display awake (idle-inhibit), a surface
-// nobody sees as hidden.
+// nobody sees as hidden, a wallpaper that stands still on an output a
+// maximised or full-screen window hides (foreign toplevels, where offered).
 // Ignores: where a window goes (the compositor places toplevels); drawing
 // into someone else's window (Wayland has none to lend).
 // Depends on: libwayland-client, xkbcommon, and the xdg-shell, viewporter,
-// fractional-scale, idle-inhibit and layer-shell protocols (code generated
-// at build time).
+// fractional-scale, idle-inhibit, layer-shell and foreign-toplevel protocols
+// (code generated at build time).
 #pragma once
 
 #include <fractional-scale-v1-client-protocol.h>
@@ -28,6 +31,7 @@
 #include <signal.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 #include <wlr-layer-shell-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include <xkbcommon/xkbcommon.h>
@@ -43,6 +47,7 @@
 #include <vector>
 
 #include "platform/power_watch.h"
+#include "platform/wayland/other_windows.h"
 #include "render/rect.h"
 #include "show/stop_request.h"
 #include "window/backend.h"
@@ -157,10 +162,19 @@ class WaylandBackend final : public WindowBackend {
   void NoteHidden();
   void NoteCovered();
   void FrameDone(Window& w);
+  // Whether the window's output is hidden by what the compositor said of frame
+  // callbacks or other programs' windows.
+  bool Covered(const Window& w, Clock::time_point now) const;
+  // Whether another program's maximised or full-screen window is on the
+  // output the surface fills.
+  bool UnderOtherWindow(const Window& w) const;
   void Configured(Window& w, std::uint32_t serial);
   void LayerConfigured(Window& w, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   // Lets go of the layer surfaces whose outputs went.
   void DropClosed();
+
+  // wayland_toplevels.cpp
+  static void DestroyToplevel(zwlr_foreign_toplevel_handle_v1* handle);
 
   // wayland_shm.cpp
   static void AddRect(std::vector<Rect>* list, const Rect& r);
@@ -190,6 +204,8 @@ class WaylandBackend final : public WindowBackend {
   static const xdg_surface_listener kXdgSurfaceListener;
   static const xdg_toplevel_listener kToplevelListener;
   static const zwlr_layer_surface_v1_listener kLayerListener;
+  static const zwlr_foreign_toplevel_manager_v1_listener kToplevelManagerListener;
+  static const zwlr_foreign_toplevel_handle_v1_listener kForeignToplevelListener;
   static const wl_buffer_listener kBufferListener;
   static const wl_callback_listener kFrameListener;
   static const wl_seat_listener kSeatListener;
@@ -212,6 +228,10 @@ class WaylandBackend final : public WindowBackend {
   wp_fractional_scale_manager_v1* fractional_manager_ = nullptr;
   zwp_idle_inhibit_manager_v1* idle_manager_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  // Bound for a wallpaper alone: nothing else stands still under windows.
+  zwlr_foreign_toplevel_manager_v1* toplevel_manager_ = nullptr;
+  std::vector<zwlr_foreign_toplevel_handle_v1*> toplevels_;
+  OtherWindows other_windows_;  // what the compositor tells of them
   xkb_context* xkb_ = nullptr;
   xkb_keymap* xkb_keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;

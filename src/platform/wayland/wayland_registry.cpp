@@ -59,6 +59,11 @@ void WaylandBackend::Global(wl_registry* registry, std::uint32_t name, const cha
     idle_manager_ = static_cast<zwp_idle_inhibit_manager_v1*>(bind(&zwp_idle_inhibit_manager_v1_interface, 1));
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     layer_shell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+  } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
+             settings_.layer == Layer::kWallpaper && !toplevel_manager_) {
+    toplevel_manager_ =
+        static_cast<zwlr_foreign_toplevel_manager_v1*>(bind(&zwlr_foreign_toplevel_manager_v1_interface, 2));
+    zwlr_foreign_toplevel_manager_v1_add_listener(toplevel_manager_, &kToplevelManagerListener, this);
   }
 }
 
@@ -73,6 +78,7 @@ void WaylandBackend::GlobalRemoved(std::uint32_t name) {
       }
       std::erase(w->entered, o);
     }
+    other_windows_.OutputGone(o->output);
     wl_output_destroy(o->output);
     outputs_.erase(it);
     return;

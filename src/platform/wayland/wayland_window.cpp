@@ -153,16 +153,17 @@ void WaylandBackend::ApplySizes(bool report) {
   }
 }
 
-// Hidden once every surface has waited too long for its frame, or when the
-// layers have no output to be on; shown again by the first frame called
-// back, or by a surface that waits for its first picture (an output that
-// came).
+// Hidden once every surface is covered (it has waited too long for its
+// frame, or another program's window hides its output), or when the layers
+// have no output to be on; shown again by the first frame called back, or
+// by a surface that waits for its first picture (an output that came), on
+// an output nothing hides.
 void WaylandBackend::NoteHidden() {
   if (lost_) return;
   NoteCovered();
   if (hidden_) {
     for (const auto& w : windows_) {
-      if (w->configured && !w->frame) {
+      if (w->configured && !w->frame && !UnderOtherWindow(*w)) {
         hidden_ = false;
         events_.push_back({WindowEvent::Kind::kShown});
         return;
@@ -179,14 +180,15 @@ void WaylandBackend::NoteHidden() {
   }
   const Clock::time_point now = Clock::now();
   for (const auto& w : windows_) {
-    if (!w->frame || now - w->frame_asked < kNoFrameMeansHidden) return;
+    if (!Covered(*w, now)) return;
   }
   hidden_ = true;
   events_.push_back({WindowEvent::Kind::kHidden});
 }
 
 // Each layer surface on its own: one that has waited too long for its frame
-// is covered (a full-screen window on its output), and the others play on.
+// (a full-screen window on its output), or a wallpaper whose output has a
+// maximised or full-screen window on it, is covered; the others play on.
 // What was told is kept by the surfaces' places in Monitors(), which a
 // change of the outputs moves. A toplevel nobody sees is only hidden.
 void WaylandBackend::NoteCovered() {
@@ -195,7 +197,7 @@ void WaylandBackend::NoteCovered() {
   told_covered_.resize(windows_.size(), false);
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     const Window& w = *windows_[i];
-    const bool covered = w.configured && w.frame && now - w.frame_asked >= kNoFrameMeansHidden;
+    const bool covered = Covered(w, now);
     if (covered == told_covered_[i]) continue;
     told_covered_[i] = covered;
     events_.push_back({.kind = covered ? WindowEvent::Kind::kMonitorCovered : WindowEvent::Kind::kMonitorShown,
@@ -203,11 +205,20 @@ void WaylandBackend::NoteCovered() {
   }
 }
 
+bool WaylandBackend::Covered(const Window& w, Clock::time_point now) const {
+  if (!w.configured) return false;
+  return (w.frame && now - w.frame_asked >= kNoFrameMeansHidden) || UnderOtherWindow(w);
+}
+
+bool WaylandBackend::UnderOtherWindow(const Window& w) const {
+  return w.target && other_windows_.Hidden(w.target->output);
+}
+
 void WaylandBackend::FrameDone(Window& w) {
   wl_callback_destroy(w.frame);
   w.frame = nullptr;
   NoteCovered();
-  if (hidden_) {
+  if (hidden_ && !UnderOtherWindow(w)) {
     hidden_ = false;
     events_.push_back({WindowEvent::Kind::kShown});
   }
