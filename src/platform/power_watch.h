@@ -27,7 +27,10 @@ class PowerWatch {
   virtual short fd_events() const = 0;
   // Reads whatever arrived, never waiting, and appends an event when the
   // state differs from the one last told (the first time: unless on mains).
-  void Poll(std::vector<WindowEvent>* events);
+  // news: whether the descriptor had news since the last Poll. Without it a
+  // watch that has a descriptor reads nothing after its first look: a loop
+  // that looks every frame then spends no system call on a quiet bus.
+  void Poll(std::vector<WindowEvent>* events, bool news = true);
 
  protected:
   // The state now, reading what arrived.
@@ -35,6 +38,7 @@ class PowerWatch {
 
  private:
   PowerState told_ = PowerState::kMains;
+  bool looked_ = false;
 };
 
 }  // namespace curveshow

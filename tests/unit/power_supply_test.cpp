@@ -1,5 +1,5 @@
 // The kernel's power supplies, read as the desktop reads them, from small
-// folders laid out as /sys/class/power_supply.
+// folders laid out as /sys/class/power_supply; and how often a watch reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux/power_bus.h"
+#include "platform/power_watch.h"
 
 namespace curveshow {
 namespace {
@@ -60,6 +61,51 @@ TEST(PowerSupply, MainsWhileAMainsOrUsbSupplyIsOnlineOrThereIsNoBattery) {
   }
   std::filesystem::remove_all(root);
   EXPECT_EQ(SupplyState(root), PowerState::kMains) << "no folder at all";
+}
+
+// A watch whose state the test sets, counting its reads.
+class CountingWatch final : public PowerWatch {
+ public:
+  explicit CountingWatch(int fd) : fd_(fd) {}
+  int fd() const override { return fd_; }
+  short fd_events() const override { return 0; }
+  PowerState state = PowerState::kMains;
+  int reads = 0;
+
+ protected:
+  PowerState Read() override {
+    ++reads;
+    return state;
+  }
+
+ private:
+  int fd_;
+};
+
+// Kinds of the events a Poll appended.
+std::vector<WindowEvent::Kind> Polled(PowerWatch& watch, bool news) {
+  std::vector<WindowEvent> events;
+  watch.Poll(&events, news);
+  std::vector<WindowEvent::Kind> kinds;
+  for (const WindowEvent& e : events) kinds.push_back(e.kind);
+  return kinds;
+}
+
+TEST(PowerWatch, ADescriptorsWatchReadsAfterItsFirstLookOnlyOnNews) {
+  using Kind = WindowEvent::Kind;
+  CountingWatch bus(7);
+  bus.state = PowerState::kBattery;
+  EXPECT_EQ(Polled(bus, false), std::vector{Kind::kOnBattery}) << "the first look reads, news or not";
+  bus.state = PowerState::kMains;
+  EXPECT_TRUE(Polled(bus, false).empty());
+  EXPECT_EQ(bus.reads, 1);
+  EXPECT_EQ(Polled(bus, true), std::vector{Kind::kOnMains});
+  EXPECT_EQ(bus.reads, 2);
+
+  // Without a descriptor, every look reads (the watch keeps its own time).
+  CountingWatch supplies(-1);
+  for (int i = 0; i < 3; ++i) Polled(supplies, false);
+  EXPECT_EQ(supplies.reads, 3);
 }
 
 }  // namespace

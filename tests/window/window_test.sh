@@ -519,18 +519,11 @@ battery)
   # of the test's own put over /sys/class/power_supply in a private mount
   # namespace. Each run reads it as it starts.
   . "$(dirname "$0")/../support/power_bus.sh"
+  . "$(dirname "$0")/../support/power_supplies.sh"
   start_power_bus none
-  # supply NAME TYPE KEY=VALUE... : a supply in the folder $supplies
-  supply() {
-    mkdir -p "$supplies/$1"
-    echo "$2" >"$supplies/$1/type"
-    local pair
-    for pair in "${@:3}"; do echo "${pair#*=}" >"$supplies/$1/${pair%%=*}"; done
-  }
   # paused_in CASE : the wallpaper's seconds paused on battery in 2 s
   paused_in() {
-    unshare -m sh -c 'mount --bind "$1" /sys/class/power_supply && shift && exec "$@"' sh "$supplies" \
-      "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
+    "${with_supplies[@]}" "$supplies" "$prog" --wallpaper --stats >"$work/out" 2>"$work/err" &
     show=$!
     sleep 2
     kill -TERM "$show"
@@ -540,9 +533,12 @@ battery)
   while read -r expected name; do
     supplies=$work/supplies-$name
     case "$name" in
-      ac-offline) supply AC Mains online=0; supply BAT0 Battery status=Discharging ;;
-      ac-online) supply AC Mains online=1; supply BAT0 Battery status=Charging ;;
-      charge-limited) supply ADP1 Mains online=1; supply BAT0 Battery status=Discharging charge_control_end_threshold=80 ;;
+      ac-offline) supply "$supplies" AC Mains online=0; supply "$supplies" BAT0 Battery status=Discharging ;;
+      ac-online) supply "$supplies" AC Mains online=1; supply "$supplies" BAT0 Battery status=Charging ;;
+      charge-limited)
+        supply "$supplies" ADP1 Mains online=1
+        supply "$supplies" BAT0 Battery status=Discharging charge_control_end_threshold=80
+        ;;
     esac
     paused=$(paused_in "$name")
     if [ "$expected" = pauses ]; then

@@ -22,12 +22,14 @@
 //                         prints (after its owner's handle, with "owner")
 //                         the three lists' choices, one a line; the
 //                         dialog is left for the test to drive
-//   win_probe minimise|restore|displaychange|screensave
+//   win_probe minimise|restore|displaychange|screensave|powerchange
 //                         minimises the show window or restores it; sends
 //                         it WM_DISPLAYCHANGE as Windows does when monitors
 //                         change; sends it the system's command to start
 //                         the screensaver (SC_SCREENSAVE) and prints what
-//                         the window answered
+//                         the window answered; tells it the power status
+//                         changed (WM_POWERBROADCAST), as Windows does when
+//                         the mains comes or goes
 //   win_probe parent W H  stands in for the screensaver settings dialog: a
 //                         window whose inside is W x H, painted blue; prints
 //                         its handle in decimal and where its inside starts
@@ -42,6 +44,9 @@
 //   win_probe focus       takes the focus with a window of its own, as
 //                         another program coming to the front would
 //   win_probe short PATH  prints the short (8.3) form of a path that exists
+//   win_probe power       prints what Windows says of the power supply:
+//                         ACLineStatus, BatteryFlag and the battery
+//                         saver's flag, as numbers
 //   win_probe hold FILE   opens the file as a program that lets others read
 //                         and write it but not remove, rename or replace
 //                         it; says "held", and closes it when its standard
@@ -156,6 +161,16 @@ int Children(HWND parent) {
 
 int main(int argc, char** argv) {
   const std::string command = argc >= 2 ? argv[1] : "";
+  if (command == "power") {
+    SYSTEM_POWER_STATUS status{};
+    if (!GetSystemPowerStatus(&status)) {
+      std::fprintf(stderr, "win_probe: GetSystemPowerStatus failed\n");
+      return 1;
+    }
+    // Reserved1 is the battery saver's flag (SystemStatusFlag in newer headers).
+    std::printf("%u %u %u\n", status.ACLineStatus, status.BatteryFlag, status.Reserved1);
+    return 0;
+  }
   if (command == "form" || command == "close" || command == "still") {
     const HWND form = WaitForWindow(nullptr, L"Form1");
     if (!form) {
@@ -183,7 +198,8 @@ int main(int argc, char** argv) {
                 rect.top, rect.right, rect.bottom, client.right, client.bottom);
     return 0;
   }
-  if (command == "minimise" || command == "restore" || command == "displaychange" || command == "screensave") {
+  if (command == "minimise" || command == "restore" || command == "displaychange" || command == "screensave" ||
+      command == "powerchange") {
     const HWND form = WaitForWindow(nullptr, L"Form1");
     if (!form) {
       std::fprintf(stderr, "win_probe: no window called Form1\n");
@@ -191,6 +207,8 @@ int main(int argc, char** argv) {
     }
     if (command == "minimise" || command == "restore") {
       ShowWindow(form, command == "minimise" ? SW_MINIMIZE : SW_RESTORE);
+    } else if (command == "powerchange") {
+      SendMessageW(form, WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
     } else if (command == "displaychange") {
       SendMessageW(form, WM_DISPLAYCHANGE, 32,
                    MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));

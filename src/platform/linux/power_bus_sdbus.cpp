@@ -47,7 +47,9 @@ class BusWatch final : public PowerWatch {
                                path + "'";
       if (sd_bus_add_match(bus_, nullptr, rule.c_str(), &BusWatch::Changed, this) < 0) return false;
     }
-    return ReadProperties();
+    if (!ReadProperties()) return false;
+    Drain();
+    return true;
   }
 
   int fd() const override { return sd_bus_get_fd(bus_); }
@@ -58,12 +60,7 @@ class BusWatch final : public PowerWatch {
 
  protected:
   PowerState Read() override {
-    while (sd_bus_process(bus_, nullptr) > 0) {
-    }
-    if (changed_) {
-      changed_ = false;
-      ReadProperties();
-    }
+    Drain();
     return state_;
   }
 
@@ -71,6 +68,19 @@ class BusWatch final : public PowerWatch {
   static int Changed(sd_bus_message*, void* self, sd_bus_error*) {
     static_cast<BusWatch*>(self)->changed_ = true;
     return 0;
+  }
+
+  // Handles every message read so far, the properties' answers reading
+  // more: once done, the bus has nothing queued, and its descriptor alone
+  // says when there is news.
+  void Drain() {
+    for (;;) {
+      while (sd_bus_process(bus_, nullptr) > 0) {
+      }
+      if (!changed_) return;
+      changed_ = false;
+      ReadProperties();
+    }
   }
 
   bool ReadProperties() {

@@ -59,7 +59,9 @@ std::unique_ptr<PowerWatch> PowerWatch::Start() {
   return std::make_unique<SupplyWatch>();
 }
 
-void PowerWatch::Poll(std::vector<WindowEvent>* events) {
+void PowerWatch::Poll(std::vector<WindowEvent>* events, bool news) {
+  if (!news && looked_ && fd() >= 0) return;
+  looked_ = true;
   const PowerState state = Read();
   if (state == told_) return;
   told_ = state;

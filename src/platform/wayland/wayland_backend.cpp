@@ -171,8 +171,10 @@ void WaylandBackend::Show() {
 }
 
 void WaylandBackend::PollEvents(std::vector<WindowEvent>* events) {
+  // The look at the display also looks at the power's descriptor, and
+  // reads it when it had news.
   ReadDisplay(Clock::time_point{}, true);
-  if (power_) power_->Poll(&events_);
+  if (power_) power_->Poll(&events_, false);
   DropClosed();
   NoteHidden();
   events->insert(events->end(), events_.begin(), events_.end());
