@@ -1,7 +1,7 @@
 // Decimal text to the nearest double in integer arithmetic alone, for
 // standard libraries without std::from_chars for doubles. Their strtod
-// works in a software long double, which came to a twelfth of the page's
-// module; this is a few hundred bytes, and reads what from_chars reads.
+// works in a software long double, 7 KB of the page's gzipped module; this
+// comes to under 2 KB, and reads what from_chars reads.
 #pragma once
 
 #include <string_view>
