@@ -438,56 +438,6 @@ ended "a minimised and restored window"
 hidden=$(tr -d '\r' <"$work/err.crlf" | grep -o -E 'hidden_s=[0-9.]+' | cut -d= -f2)
 check "minimised for 2 s: hidden_s=$hidden" 'awk -v h="${hidden:-0}" "BEGIN {exit !(h >= 1.5 && h <= 3)}"'
 
-# On battery: wine answers GetSystemPowerStatus from the kernel's supplies,
-# so a folder of the test's own put over /sys/class/power_supply stands in
-# for them. The show asked to pause on battery stands still after its first
-# frame there (at most 1,000 steps, at 50 frames a second or more); started
-# on mains it plays, stands still keeping its picture once the mains goes
-# (Windows says so with WM_POWERBROADCAST), and plays again once it is back.
-. "$here/../support/power_supplies.sh"
-supplies=$work/supplies
-mains() {  # mains 0|1 : the AC adapter offline or online, the battery so
-  supply "$supplies" AC Mains online="$1"
-  supply "$supplies" BAT0 Battery status="$([ "$1" = 1 ] && echo Charging || echo Discharging)" capacity=50
-}
-power_stats() { tr -d '\r' <"$work/err.crlf" | grep -o -E "$1=[0-9.]+" | cut -d= -f2; }
-mains 0
-status=$("${with_supplies[@]}" "$supplies" wine "$probe" power | tr -d '\r')
-check "wine reads the supplies: AC offline, discharging: '$status'" '[ "${status%% *}" = 0 ]'
-"${with_supplies[@]}" "$supplies" wine "$exe" --window 320x240 --on-battery pause --stats >"$work/out" 2>"$work/err.crlf" &
-show=$!
-wine "$probe" form >/dev/null
-sleep 2
-wine "$probe" close
-ended "started on battery"
-check "started on battery, it stands still: $(tr -d '\r' <"$work/err.crlf")" \
-  '[ "$(power_stats steps)" -le 1000 ] && awk -v p="$(power_stats paused_battery_s)" "BEGIN {exit !(p >= 1.5)}"'
-
-mains 1
-"${with_supplies[@]}" "$supplies" wine "$exe" --window 320x240 --on-battery pause --stats >"$work/out" 2>"$work/err.crlf" &
-show=$!
-wine "$probe" form >/dev/null
-sleep 1
-mains 0
-wine "$probe" powerchange
-sleep 0.5
-import -window root "$work/paused.png"
-sleep 1
-import -window root "$work/still.png"
-mains 1
-wine "$probe" powerchange
-sleep 1
-import -window root "$work/again.png"
-wine "$probe" close
-ended "on mains, then on battery, then on mains again"
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
-lit=$(convert "$work/paused.png" -format "%[fx:mean>0]" info:)
-check "on battery the picture stays, not black: $(differ paused still) pixels changed, lit $lit" \
-  '[ "$(differ paused still)" = 0 ] && [ "$lit" = 1 ]'
-check "on mains again it draws: $(differ still again) pixels changed" '[ "$(differ still again)" != 0 ]'
-check "one pause on battery: $(tr -d '\r' <"$work/err.crlf")" \
-  '[ "$(power_stats pauses)" = 1 ] && awk -v p="$(power_stats paused_battery_s)" "BEGIN {exit !(p >= 1 && p <= 5)}"'
-
 # A console's Ctrl-C (wine makes one of SIGINT on the program's terminal)
 # ends the show with its stats, at once even while the window is minimised,
 # when the show only looks at its window once a second: the wait is cut
@@ -728,6 +678,59 @@ if [ -f "$setup" ]; then
 else
   fail "no installer at $setup (scripts/build-windows makes it)"
 fi
+
+# On battery (last: wine's processes first started inside the private mount
+# namespace below outlive it, and a case after it ran slower: the console's
+# Ctrl-C then took 1.7 s to end the show): wine answers GetSystemPowerStatus
+# from the kernel's supplies,
+# so a folder of the test's own put over /sys/class/power_supply stands in
+# for them. The show asked to pause on battery stands still after its first
+# frame there (at most 1,000 steps, at 50 frames a second or more); started
+# on mains it plays, stands still keeping its picture once the mains goes
+# (Windows says so with WM_POWERBROADCAST), and plays again once it is back.
+. "$here/../support/power_supplies.sh"
+supplies=$work/supplies
+mains() {  # mains 0|1 : the AC adapter offline or online, the battery so
+  supply "$supplies" AC Mains online="$1"
+  supply "$supplies" BAT0 Battery status="$([ "$1" = 1 ] && echo Charging || echo Discharging)" capacity=50
+}
+power_stats() { tr -d '\r' <"$work/err.crlf" | grep -o -E "$1=[0-9.]+" | cut -d= -f2; }
+mains 0
+status=$("${with_supplies[@]}" "$supplies" wine "$probe" power | tr -d '\r')
+check "wine reads the supplies: AC offline, discharging: '$status'" '[ "${status%% *}" = 0 ]'
+"${with_supplies[@]}" "$supplies" wine "$exe" --window 320x240 --on-battery pause --stats >"$work/out" 2>"$work/err.crlf" &
+show=$!
+wine "$probe" form >/dev/null
+sleep 2
+wine "$probe" close
+ended "started on battery"
+check "started on battery, it stands still: $(tr -d '\r' <"$work/err.crlf")" \
+  '[ "$(power_stats steps)" -le 1000 ] && awk -v p="$(power_stats paused_battery_s)" "BEGIN {exit !(p >= 1.5)}"'
+
+mains 1
+"${with_supplies[@]}" "$supplies" wine "$exe" --window 320x240 --on-battery pause --stats >"$work/out" 2>"$work/err.crlf" &
+show=$!
+wine "$probe" form >/dev/null
+sleep 1
+mains 0
+wine "$probe" powerchange
+sleep 0.5
+import -window root "$work/paused.png"
+sleep 1
+import -window root "$work/still.png"
+mains 1
+wine "$probe" powerchange
+sleep 1
+import -window root "$work/again.png"
+wine "$probe" close
+ended "on mains, then on battery, then on mains again"
+differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
+lit=$(convert "$work/paused.png" -format "%[fx:mean>0]" info:)
+check "on battery the picture stays, not black: $(differ paused still) pixels changed, lit $lit" \
+  '[ "$(differ paused still)" = 0 ] && [ "$lit" = 1 ]'
+check "on mains again it draws: $(differ still again) pixels changed" '[ "$(differ still again)" != 0 ]'
+check "one pause on battery: $(tr -d '\r' <"$work/err.crlf")" \
+  '[ "$(power_stats pauses)" = 1 ] && awk -v p="$(power_stats paused_battery_s)" "BEGIN {exit !(p >= 1 && p <= 5)}"'
 
 no_leftovers "after every run"
 report
