@@ -1,7 +1,14 @@
-# Sourced by the Wayland benchmarks: copies $program where the test user can
-# run it and starts headless sway at $size as that user. Sets work (a
-# folder removed by the caller's trap), runtime, run_env, user, as_user and
-# sway (its pid), and the measures below.
+# Sourced by the Wayland benchmarks, with their arguments [SECONDS [ROUNDS]]:
+# sets seconds, rounds, size (1920x1080) and program (build/curveshow or
+# $CURVESHOW), copies the program where the test user can run it and starts
+# headless sway at $size as that user. Sets work (a folder removed by the
+# caller's trap), runtime, run_env, user, as_user and sway (its pid), and
+# the measures below.
+seconds=${1:-10}
+rounds=${2:-3}
+size=1920x1080
+program=${CURVESHOW:-build/curveshow}
+[ -x "$program" ] || { echo "build the program first (cmake --build build)"; exit 1; }
 work=$(mktemp -d)
 chmod 755 "$work"
 cp "$program" "$work/curveshow"

@@ -12,12 +12,6 @@
 # $CURVESHOW. Reports; never fails on a miss.
 set -eu
 cd "$(dirname "$0")/.."
-seconds=${1:-10}
-rounds=${2:-3}
-size=1920x1080
-program=${CURVESHOW:-build/curveshow}
-[ -x "$program" ] || { echo "build the program first (cmake --build build)"; exit 1; }
-
 . bench/headless_sway.sh
 . tests/support/power_bus.sh
 trap 'stop_power_bus; kill $sway 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT

@@ -12,12 +12,6 @@
 # or $CURVESHOW. Reports; never fails on a miss.
 set -eu
 cd "$(dirname "$0")/.."
-seconds=${1:-10}
-rounds=${2:-3}
-size=1920x1080
-program=${CURVESHOW:-build/curveshow}
-[ -x "$program" ] || { echo "build the program first (cmake --build build)"; exit 1; }
-
 . bench/headless_sway.sh
 cover=
 trap 'kill $sway $cover 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
