@@ -28,14 +28,6 @@ int Print(const std::string& text, const char* what) {
 
 }  // namespace
 
-std::string DescribeFault(const FaultReport& fault) {
-  const std::string what = fault.kind == FaultKind::kOverflow ? "overflow" : "division by zero";
-  if (fault.scene == 0) return "run-time fault while setting up the show: " + what;
-  std::string where = "run-time fault in scene " + std::to_string(fault.scene);
-  where += fault.step == 0 ? ", before its first step" : ", step " + std::to_string(fault.step);
-  return where + ": " + what;
-}
-
 // These runs have nothing to say when they go well, and a second copy of the
 // program (which a Windows start without a console makes for its messages)
 // would only get in the way: the system and the settings dialog watch the

@@ -34,7 +34,4 @@ int RunHeadless(const Options& options);
 // Plays the show in a window; returns the exit status.
 int RunWindow(const Options& options);
 
-// One line naming the fault, the scene and the step.
-std::string DescribeFault(const FaultReport& fault);
-
 }  // namespace curveshow

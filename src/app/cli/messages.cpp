@@ -63,6 +63,14 @@ std::string Quoted(std::string_view value) {
   return quoted;
 }
 
+std::string DescribeFault(const FaultReport& fault) {
+  const std::string what = fault.kind == FaultKind::kOverflow ? "overflow" : "division by zero";
+  if (fault.scene == 0) return "run-time fault while setting up the show: " + what;
+  std::string where = "run-time fault in scene " + std::to_string(fault.scene);
+  where += fault.step == 0 ? ", before its first step" : ", step " + std::to_string(fault.step);
+  return where + ": " + what;
+}
+
 void Complain(const std::string& message) {
   // One line, whatever a file name or a system message holds.
   std::fprintf(stderr, "curveshow: %s\n", EscapeControls(message).c_str());

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "show/curve_show.h"
+
 namespace curveshow {
 
 // A command line the program will not run, and why ("--size goes with
@@ -20,6 +22,10 @@ std::string Quoted(std::string_view value);
 
 // Control characters in a message written as escapes, as Quoted does.
 std::string EscapeControls(std::string_view text);
+
+// A fault of the show's arithmetic in one line, naming the scene and the
+// step: "run-time fault in scene 4, step 1200: overflow".
+std::string DescribeFault(const FaultReport& fault);
 
 // Prints one clear line on stderr: "curveshow: <message>".
 void Complain(const std::string& message);
