@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,13 @@
 #include "window/frm_main.h"
 
 namespace curveshow {
+namespace {
+
+// When the process started, as near as we can tell: when the program's
+// statics were set up.
+const std::chrono::steady_clock::time_point g_process_start = std::chrono::steady_clock::now();
+
+}  // namespace
 
 int RunWindow(const Options& given) {
   // Windows' screensaver runs take the user's stored settings; the plain
@@ -77,12 +85,14 @@ int RunWindow(const Options& given) {
 
   if (options.stats) {
     // Then the pauses: how many, and the seconds for each reason.
+    const double first_frame_ms =
+        stats.frames == 0 ? 0 : std::chrono::duration<double, std::milli>(stats.first_frame - g_process_start).count();
     std::fprintf(stderr,
                  "stats: steps=%lld given_up=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f "
                  "frame_ms_p99=%.2f frame_ms_max=%.2f hidden_s=%.1f pauses=%lld paused_battery_s=%.1f "
                  "paused_power_saver_s=%.1f paused_covered_s=%.1f\n",
                  static_cast<long long>(stats.steps), static_cast<long long>(stats.given_up),
-                 static_cast<long long>(stats.frames), stats.first_frame_ms, stats.frame_ms_p50, stats.frame_ms_p99,
+                 static_cast<long long>(stats.frames), first_frame_ms, stats.frame_ms_p50, stats.frame_ms_p99,
                  stats.frame_ms_max, stats.hidden_s, static_cast<long long>(stats.pauses),
                  stats.paused_s[static_cast<int>(PauseReason::kBattery)],
                  stats.paused_s[static_cast<int>(PauseReason::kPowerSaver)],

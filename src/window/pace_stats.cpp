@@ -6,9 +6,6 @@
 namespace curveshow {
 namespace {
 
-// When the process started, as near as we can tell: first use of this file.
-const std::chrono::steady_clock::time_point g_process_start = std::chrono::steady_clock::now();
-
 double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -29,7 +26,7 @@ double PaceRecord::MillisecondsOf(int bin) {
 
 void PaceRecord::Frame(Clock::time_point now) {
   if (frames_++ == 0) {
-    first_frame_ms_ = Milliseconds(now - g_process_start);
+    first_frame_ = now;
   } else if (last_ != Clock::time_point{}) {
     const double ms = Milliseconds(now - last_);
     ++bins_[static_cast<std::size_t>(BinOf(ms))];
@@ -42,7 +39,7 @@ PaceStats PaceRecord::Summary(std::int64_t steps) const {
   PaceStats stats;
   stats.steps = steps;
   stats.frames = frames_;
-  stats.first_frame_ms = first_frame_ms_;
+  stats.first_frame = first_frame_;
   stats.hidden_s = std::chrono::duration<double>(hidden_).count();
   std::uint64_t timed = 0;
   for (std::uint32_t count : bins_) timed += count;

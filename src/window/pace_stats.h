@@ -15,7 +15,7 @@ struct PaceStats {
   std::int64_t steps = 0;
   std::int64_t given_up = 0;  // steps the pace no longer waited for: the machine could not keep up
   std::int64_t frames = 0;
-  double first_frame_ms = 0;  // from process start
+  std::chrono::steady_clock::time_point first_frame{};  // when the first frame went on the screen
   double frame_ms_p50 = 0;
   double frame_ms_p99 = 0;
   double frame_ms_max = 0;
@@ -76,7 +76,7 @@ class PaceRecord {
 
   std::vector<std::uint32_t> bins_;
   std::int64_t frames_ = 0;  // every frame, the first included
-  double first_frame_ms_ = 0;
+  Clock::time_point first_frame_{};
   double max_ms_ = 0;
   Clock::time_point last_{};
   Clock::duration hidden_{};

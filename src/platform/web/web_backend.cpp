@@ -141,6 +141,15 @@ class WebBackend final : public WindowBackend {
   // The browser's loop calls again when the show asks (Frame below says
   // when): nothing here waits.
   void WaitUntil(std::chrono::steady_clock::time_point, bool) override {}
+  // The page's clock (performance.now()), which is what the C library's
+  // steady clock reads too, without the library's error path for a clock
+  // that fails: that alone would bring its system errors and their texts
+  // into the module.
+  std::chrono::steady_clock::time_point Now() const override {
+    const std::chrono::duration<double, std::milli> since_page_start(emscripten_get_now());
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(since_page_start));
+  }
 
   // One call of the page's loop: the show's frame, and how many
   // milliseconds until it wants the next (negative: it is over).
