@@ -39,8 +39,12 @@ std::string Length(std::int64_t ticks, bool millimetres) {
 }  // namespace
 
 std::string HexColour(Colour colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", RedOf(colour), GreenOf(colour), BlueOf(colour));
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const unsigned channel : {RedOf(colour), GreenOf(colour), BlueOf(colour)}) {
+    text += kHex[channel >> 4];
+    text += kHex[channel & 15];
+  }
   return text;
 }
 

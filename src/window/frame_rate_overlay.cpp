@@ -1,23 +1,31 @@
 #include "window/frame_rate_overlay.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "render/label_font.h"
+#include "show/numeric.h"
 
 namespace curveshow {
+namespace {
+
+// A rate to the nearest whole number ("1234") or tenth ("59.9"), ties to
+// even; rates here are far below 2^51.
+std::string Rate(double per_second, bool tenths) {
+  if (!tenths) return std::to_string(static_cast<std::int64_t>(RoundHalfEven(per_second)));
+  const auto in_tenths = static_cast<std::int64_t>(RoundHalfEven(per_second * 10));
+  return std::to_string(in_tenths / 10) + "." + std::to_string(in_tenths % 10);
+}
+
+}  // namespace
 
 bool FrameRateOverlay::Frame(Clock::time_point now, std::int64_t steps) {
   ++frames_;
   const double seconds = std::chrono::duration<double>(now - since_).count();
   if (picture_ && seconds < 0.5) return false;
-  char text[64];
-  if (picture_) {
-    std::snprintf(text, sizeof text, "%.1f fps %.0f steps/s", static_cast<double>(frames_) / seconds,
-                  static_cast<double>(steps - steps_) / seconds);
-  } else {
-    std::snprintf(text, sizeof text, "0.0 fps 0 steps/s");
-  }
+  const std::string text = picture_ ? Rate(static_cast<double>(frames_) / seconds, true) + " fps " +
+                                          Rate(static_cast<double>(steps - steps_) / seconds, false) + " steps/s"
+                                    : "0.0 fps 0 steps/s";
   constexpr int kScale = 2;
   constexpr int kMargin = 3;
   const int width = DigitsWidth(text, kScale) + 2 * kMargin;

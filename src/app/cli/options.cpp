@@ -85,22 +85,28 @@ Problem SetScene(int* scene, std::string_view spelled, std::string_view value) {
          Quoted(value);
 }
 
-// A length in millimetres ("0.3" or "0.3mm"), kept in micrometres.
-Problem SetMillimetres(std::int64_t* um, std::string_view spelled, std::string_view value, double least, double most) {
+// A length in millimetres ("0.3" or "0.3mm") from least_um to most_um
+// micrometres, kept in micrometres.
+Problem SetMillimetres(std::int64_t* um, std::string_view spelled, std::string_view value, std::int64_t least_um,
+                       std::int64_t most_um) {
   std::string_view number = value;
   if (number.ends_with("mm")) number.remove_suffix(2);
   double mm = 0;
-  if (ParseDecimal(number, &mm) && mm >= least && mm <= most) {
+  if (ParseDecimal(number, &mm) && mm >= least_um / 1000.0 && mm <= most_um / 1000.0) {
     *um = static_cast<std::int64_t>(RoundHalfEven(mm * 1000));
     return std::nullopt;
   }
-  const auto text = [](double v) {
-    std::string t = std::to_string(v);
-    t.erase(t.find_last_not_of('0') + 1);
-    if (t.back() == '.') t.pop_back();
+  // Micrometres as millimetres, with no more decimals than they need: 10, 0.01.
+  const auto text = [](std::int64_t micrometres) {
+    std::string t = std::to_string(micrometres / 1000);
+    if (const std::int64_t fraction = micrometres % 1000; fraction != 0) {
+      std::string digits = std::to_string(1000 + fraction).substr(1);
+      digits.erase(digits.find_last_not_of('0') + 1);
+      t += "." + digits;
+    }
     return t;
   };
-  return std::string(spelled) + " wants millimetres from " + text(least) + " to " + text(most) + ", not " +
+  return std::string(spelled) + " wants millimetres from " + text(least_um) + " to " + text(most_um) + ", not " +
          Quoted(value);
 }
 
@@ -112,7 +118,7 @@ Problem SetPlotLength(ParseState& s, std::string_view spelled, std::string_view 
   } else {
     s.plot_option = spelled;
   }
-  return SetMillimetres(&(s.o.plot.*kField), spelled, value, kLeast / 1000.0, kMost / 1000.0);
+  return SetMillimetres(&(s.o.plot.*kField), spelled, value, kLeast, kMost);
 }
 
 // A named paper size, turned to the drawing, or WIDTHxHEIGHTmm as given.
@@ -137,8 +143,8 @@ Problem SetPaper(ParseState& s, std::string_view spelled, std::string_view value
   const auto x = value.find('x');
   if (!value.ends_with("mm") || x == std::string_view::npos) return wanted;
   PaperSize paper;
-  if (SetMillimetres(&paper.width_um, spelled, value.substr(0, x), 10, 10000) ||
-      SetMillimetres(&paper.height_um, spelled, value.substr(x + 1), 10, 10000)) {
+  if (SetMillimetres(&paper.width_um, spelled, value.substr(0, x), 10000, 10000000) ||
+      SetMillimetres(&paper.height_um, spelled, value.substr(x + 1), 10000, 10000000)) {
     return wanted;
   }
   s.o.plot.paper = paper;

@@ -3,7 +3,6 @@
 // page's events, how a show ended) are defined here and in the page's
 // backend, and handed to the page at start by name (curveshow_page_names).
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -54,9 +53,10 @@ std::string Json(std::string_view text) {
       json += '\\';
       json += c;
     } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      json += escape;
+      static constexpr char kHex[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHex[c >> 4];
+      json += kHex[c & 15];
     } else {
       json += c;
     }

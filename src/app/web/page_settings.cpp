@@ -1,6 +1,5 @@
 #include "app/web/page_settings.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "app/cli/option_checks.h"
@@ -84,9 +83,10 @@ std::string Escaped(std::string_view value) {
         std::string_view("-._~").find(c) != std::string_view::npos) {
       text += c;
     } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", byte);
-      text += escape;
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      text += '%';
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
     }
   }
   return text;
