@@ -84,9 +84,9 @@ int RunWindow(const Options& given) {
   }
 
   if (options.stats) {
-    // Then the pauses: how many, and the seconds for each reason.
     const double first_frame_ms =
         stats.frames == 0 ? 0 : std::chrono::duration<double, std::milli>(stats.first_frame - g_process_start).count();
+    // Then the pauses: how many, and the seconds for each reason.
     std::fprintf(stderr,
                  "stats: steps=%lld given_up=%lld frames=%lld first_frame_ms=%.1f frame_ms_p50=%.2f "
                  "frame_ms_p99=%.2f frame_ms_max=%.2f hidden_s=%.1f pauses=%lld paused_battery_s=%.1f "

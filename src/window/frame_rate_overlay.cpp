@@ -11,10 +11,11 @@ namespace {
 
 // A rate to the nearest whole number ("1234") or tenth ("59.9"), ties to
 // even; rates here are far below 2^51.
-std::string Rate(double per_second, bool tenths) {
-  if (!tenths) return std::to_string(static_cast<std::int64_t>(RoundHalfEven(per_second)));
-  const auto in_tenths = static_cast<std::int64_t>(RoundHalfEven(per_second * 10));
-  return std::to_string(in_tenths / 10) + "." + std::to_string(in_tenths % 10);
+std::string Whole(double rate) { return std::to_string(static_cast<std::int64_t>(RoundHalfEven(rate))); }
+
+std::string Tenths(double rate) {
+  const auto tenths = static_cast<std::int64_t>(RoundHalfEven(rate * 10));
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
 }  // namespace
@@ -23,8 +24,8 @@ bool FrameRateOverlay::Frame(Clock::time_point now, std::int64_t steps) {
   ++frames_;
   const double seconds = std::chrono::duration<double>(now - since_).count();
   if (picture_ && seconds < 0.5) return false;
-  const std::string text = picture_ ? Rate(static_cast<double>(frames_) / seconds, true) + " fps " +
-                                          Rate(static_cast<double>(steps - steps_) / seconds, false) + " steps/s"
+  const std::string text = picture_ ? Tenths(static_cast<double>(frames_) / seconds) + " fps " +
+                                          Whole(static_cast<double>(steps - steps_) / seconds) + " steps/s"
                                     : "0.0 fps 0 steps/s";
   constexpr int kScale = 2;
   constexpr int kMargin = 3;

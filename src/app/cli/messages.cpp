@@ -4,8 +4,13 @@
 
 namespace curveshow {
 
-std::string EscapeControls(std::string_view text) {
+void AppendHexByte(std::string* out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";
+  out->push_back(kHex[byte >> 4]);
+  out->push_back(kHex[byte & 15]);
+}
+
+std::string EscapeControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   const auto escape_byte = [&](unsigned char c) {
@@ -13,10 +18,7 @@ std::string EscapeControls(std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        out += "\\x";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
+      default: out += "\\x"; AppendHexByte(&out, c);
     }
   };
   for (std::size_t i = 0; i < text.size();) {
@@ -41,9 +43,7 @@ std::string EscapeControls(std::string_view text) {
     }
     if (whole && length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
       out += "\\u00";
-      const auto code = static_cast<unsigned char>(text[i + 1]);  // U+0080 to U+009F
-      out.push_back(kHex[code >> 4]);
-      out.push_back(kHex[code & 15]);
+      AppendHexByte(&out, static_cast<unsigned char>(text[i + 1]));  // U+0080 to U+009F
       i += 2;
     } else if (whole) {
       out.append(text.substr(i, length));

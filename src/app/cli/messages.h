@@ -23,6 +23,9 @@ std::string Quoted(std::string_view value);
 // Control characters in a message written as escapes, as Quoted does.
 std::string EscapeControls(std::string_view text);
 
+// A byte as two lowercase hex digits, as the escapes above write it.
+void AppendHexByte(std::string* out, unsigned char byte);
+
 // A fault of the show's arithmetic in one line, naming the scene and the
 // step: "run-time fault in scene 4, step 1200: overflow".
 std::string DescribeFault(const FaultReport& fault);

@@ -53,10 +53,8 @@ std::string Json(std::string_view text) {
       json += '\\';
       json += c;
     } else if (static_cast<unsigned char>(c) < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
       json += "\\u00";
-      json += kHex[c >> 4];
-      json += kHex[c & 15];
+      curveshow::AppendHexByte(&json, static_cast<unsigned char>(c));
     } else {
       json += c;
     }
